@@ -1,0 +1,36 @@
+// What the program hands the run time: its entry, the routines its windows bind, its DLL commands and data.
+#include "app/switcher.h"
+#include "app/stored_data.h"
+#include "platform/program.h"
+
+namespace {
+
+const RoutineEntry kRoutines[] = {
+    {"OnMainWindowCreated", OnMainWindowCreated, nullptr},
+    {"OnLiveButtonClick", OnLiveButtonClick, nullptr},
+    {"OnTestButtonClick", OnTestButtonClick, nullptr},
+    {"OnNoticeWindowCreated", OnNoticeWindowCreated, nullptr},
+    {"OnNoticeButtonClick", OnNoticeButtonClick, nullptr},
+    {"OnNoticeButtonEnter", nullptr, OnNoticeButtonEnter},
+    {"OnNoticeButtonLeave", nullptr, OnNoticeButtonLeave},
+    {"OnNoticeLabelPress", nullptr, OnNoticeLabelPress},
+};
+
+// Numbered as the lookup calls them; the three queries differ only in what they pass as data.
+const DllCommand kDllCommands[] = {
+    {"advapi32.dll", "RegOpenKeyExA"},
+    {"advapi32.dll", "RegCloseKey"},
+    {"advapi32.dll", "RegQueryValueExA"},
+    {"advapi32.dll", "RegQueryValueExA"},
+    {"advapi32.dll", "RegQueryValueExA"},
+};
+
+}  // namespace
+
+const ProgramImage kProgram = {
+    ProgramEntry,
+    kRoutines, sizeof kRoutines / sizeof kRoutines[0],
+    kDllCommands, sizeof kDllCommands / sizeof kDllCommands[0],
+    kWindowDescriptions, kWindowDescriptionCount,
+    kStoredFiles, kStoredFileCount,
+};

@@ -1,0 +1,20 @@
+# Script mode: writes a C++ file that holds files as byte arrays.
+#   cmake -DOUTPUT=out.cpp -DENTRIES="symbol=path|..." -P embed.cmake
+# Each symbol becomes `extern const unsigned char symbol[]` and `symbol_size`.
+set(body "// Generated from stored data; do not edit.\n#include <cstdint>\n\n")
+string(REPLACE "|" ";" ENTRIES "${ENTRIES}")
+foreach(entry IN LISTS ENTRIES)
+  string(REGEX MATCH "^([A-Za-z_][A-Za-z0-9_]*)=(.*)$" _ "${entry}")
+  set(symbol "${CMAKE_MATCH_1}")
+  set(path "${CMAKE_MATCH_2}")
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x..,){24})" "\\1\n" bytes "${bytes}")
+  string(APPEND body "extern const unsigned char ${symbol}[] = {\n${bytes}0};\n")
+  string(APPEND body "extern const uint32_t ${symbol}_size = ${size};\n\n")
+endforeach()
+file(WRITE "${OUTPUT}.tmp" "${body}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

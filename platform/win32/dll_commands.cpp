@@ -1,0 +1,59 @@
+// The program's DLL commands: system functions found by name on first use.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/fatal.h"
+#include "platform/win32/runtime_internal.h"
+
+namespace {
+
+std::map<int32_t, void*> g_resolved;
+std::map<std::string, HMODULE> g_libraries;
+
+// Only the system directory: a DLL of the same name planted beside the program is never loaded.
+HMODULE LoadSystemLibrary(const std::string& name) {
+    auto found = g_libraries.find(name);
+    if (found != g_libraries.end()) return found->second;
+    HMODULE module = nullptr;
+    if (name.find_first_of("\\/:") == std::string::npos) {
+        wchar_t directory[MAX_PATH];
+        UINT n = GetSystemDirectoryW(directory, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) {
+            std::wstring path = std::wstring(directory) + L"\\" + std::wstring(name.begin(), name.end());
+            module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        }
+    }
+    if (module) g_libraries[name] = module;
+    return module;
+}
+
+}  // namespace
+
+void* ResolveDllCommand(int32_t entry) {
+    auto found = g_resolved.find(entry);
+    if (found != g_resolved.end()) return found->second;
+    const ProgramImage& program = rt::Program();
+    if (entry < 0 || static_cast<size_t>(entry) >= program.dllCommandCount)
+        RuntimeFatal(0, ("DLL 命令编号无效: " + std::to_string(entry)).c_str());
+    const DllCommand& command = program.dllCommands[entry];
+    HMODULE library = LoadSystemLibrary(command.library);
+    FARPROC function = library ? GetProcAddress(library, command.function) : nullptr;
+    if (!function)
+        RuntimeFatal(0, (std::string("无法找到 DLL 命令 \"") + command.function + "\" (" + command.library + ")").c_str());
+    void* address = reinterpret_cast<void*>(function);
+    g_resolved[entry] = address;
+    return address;
+}
+
+namespace rt {
+
+void UnloadDllLibraries() {
+    for (auto& library : g_libraries) FreeLibrary(library.second);
+    g_libraries.clear();
+    g_resolved.clear();
+}
+
+}  // namespace rt

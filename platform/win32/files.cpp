@@ -1,0 +1,53 @@
+// Writing a whole file: the target is either left as it was or holds exactly the new bytes.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/runtime.h"
+#include "platform/win32/encoding.h"
+
+namespace {
+
+// The target must be writable and not held open without sharing, as a plain overwrite would need.
+bool TargetWritable(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return true;
+    }
+    return GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+bool WriteAll(HANDLE file, const unsigned char* data, uint32_t size) {
+    while (size > 0) {
+        DWORD written = 0;
+        if (!WriteFile(file, data, size, &written, nullptr) || written == 0) return false;
+        data += written;
+        size -= written;
+    }
+    return FlushFileBuffers(file) != FALSE;
+}
+
+}  // namespace
+
+bool WriteBytesToFile(const char* path, ByteBlock bytes) {
+    if (!path || !*path) return false;
+    std::wstring target = GbkToWide(path);
+    if (target.empty() || !TargetWritable(target)) return false;
+
+    // A temporary file beside the target, so that the final rename stays on one volume.
+    static unsigned counter = 0;
+    std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                             std::to_wstring(++counter) + L".tmp";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool written = WriteAll(file, bytes.data, bytes.size);
+    bool closed = CloseHandle(file) != FALSE;
+    if (!written || !closed ||
+        !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    return true;
+}

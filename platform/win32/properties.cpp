@@ -1,0 +1,121 @@
+// Reading and writing unit properties: 0-7 here, 8 and up by the unit's kind.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/win32/runtime_internal.h"
+
+namespace {
+
+constexpr int32_t kPositionLimit = 32627;
+
+int32_t ClampPosition(int32_t v) {
+    return std::max(-kPositionLimit, std::min(kPositionLimit, v));
+}
+
+int32_t ClampSize(int32_t v) {
+    return std::max(0, std::min(kPositionLimit, v));
+}
+
+bool IsTopLevel(const LoadedUnit& unit) {
+    return unit.kind == nullptr;
+}
+
+// The origin of the unit's described parent in the window's client area (0, 0 for the window itself).
+POINT ParentOrigin(WindowNumber window, const LoadedUnit& unit) {
+    POINT origin = {0, 0};
+    if (IsTopLevel(unit) || unit.description->parent == 0) return origin;
+    LoadedUnit& parent = rt::RequireUnit(window, unit.description->parent);
+    RECT r;
+    GetWindowRect(parent.window, &r);
+    MapWindowPoints(nullptr, GetParent(parent.window), reinterpret_cast<POINT*>(&r), 2);
+    origin.x = r.left;
+    origin.y = r.top;
+    return origin;
+}
+
+// Outer rectangle: screen coordinates for a window, parent-relative for a control.
+RECT UnitRect(WindowNumber window, const LoadedUnit& unit) {
+    RECT r;
+    GetWindowRect(unit.window, &r);
+    if (!IsTopLevel(unit)) {
+        MapWindowPoints(nullptr, GetParent(unit.window), reinterpret_cast<POINT*>(&r), 2);
+        POINT origin = ParentOrigin(window, unit);
+        OffsetRect(&r, -origin.x, -origin.y);
+    }
+    return r;
+}
+
+void WriteGeometry(WindowNumber window, LoadedUnit& unit, int32_t property, int32_t value) {
+    RECT r = UnitRect(window, unit);
+    int x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    switch (property) {
+    case kPropLeft: x = ClampPosition(value); flags |= SWP_NOSIZE; break;
+    case kPropTop: y = ClampPosition(value); flags |= SWP_NOSIZE; break;
+    case kPropWidth: w = ClampSize(value); flags |= SWP_NOMOVE; break;
+    case kPropHeight: h = ClampSize(value); flags |= SWP_NOMOVE; break;
+    }
+    if (!IsTopLevel(unit)) {
+        POINT origin = ParentOrigin(window, unit);
+        x += origin.x;
+        y += origin.y;
+    }
+    SetWindowPos(unit.window, nullptr, x, y, w, h, flags);
+}
+
+}  // namespace
+
+template <>
+int32_t ReadProperty<int32_t>(WindowNumber window, UnitNumber unitNumber, int32_t property, int32_t) {
+    LoadedUnit& unit = rt::RequireUnit(window, unitNumber);
+    switch (property) {
+    case kPropLeft: return UnitRect(window, unit).left;
+    case kPropTop: return UnitRect(window, unit).top;
+    case kPropWidth: {
+        RECT r = UnitRect(window, unit);
+        return r.right - r.left;
+    }
+    case kPropHeight: {
+        RECT r = UnitRect(window, unit);
+        return r.bottom - r.top;
+    }
+    case kPropTag: return 0;
+    case kPropVisible: return IsWindowVisible(unit.window) ? 1 : 0;
+    case kPropDisabled: return IsWindowEnabled(unit.window) ? 0 : 1;
+    case kPropMousePointer: return unit.mousePointer;
+    }
+    return unit.kind ? unit.kind->ReadNumber(unit.window, property) : 0;
+}
+
+template <>
+Text ReadProperty<Text>(WindowNumber window, UnitNumber unitNumber, int32_t property, int32_t) {
+    LoadedUnit& unit = rt::RequireUnit(window, unitNumber);
+    if (property == kPropTag) return unit.tag.empty() ? nullptr : CopyText(unit.tag.c_str());
+    if (property < 8 || !unit.kind) return nullptr;
+    return unit.kind->ReadText(unit.window, property);
+}
+
+void WriteProperty(WindowNumber window, UnitNumber unitNumber, int32_t property, int32_t, int32_t value) {
+    LoadedUnit& unit = rt::RequireUnit(window, unitNumber);
+    switch (property) {
+    case kPropLeft:
+    case kPropTop:
+    case kPropWidth:
+    case kPropHeight: WriteGeometry(window, unit, property, value); return;
+    case kPropTag: return;
+    case kPropVisible: ShowWindow(unit.window, value ? SW_SHOWNA : SW_HIDE); return;
+    case kPropDisabled: EnableWindow(unit.window, value ? FALSE : TRUE); return;
+    case kPropMousePointer: unit.mousePointer = value; return;
+    }
+    if (unit.kind) unit.kind->WriteNumber(unit.window, property, value);
+}
+
+void WriteProperty(WindowNumber window, UnitNumber unitNumber, int32_t property, int32_t, const char* text) {
+    LoadedUnit& unit = rt::RequireUnit(window, unitNumber);
+    if (property == kPropTag) {
+        unit.tag = text ? text : "";
+        return;
+    }
+    if (property >= 8 && unit.kind) unit.kind->WriteText(unit.window, property, text);
+}

@@ -1,0 +1,64 @@
+// State and helpers shared by the run time's Windows files.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/description.h"
+#include "platform/program.h"
+#include "platform/win32/unit_kind.h"
+
+struct LoadedUnit {
+    const UnitDescription* description = nullptr;
+    UnitKind* kind = nullptr;  // null for the window's own unit
+    HWND window = nullptr;
+    std::string tag;           // GBK
+    int32_t mousePointer = 0;
+};
+
+struct LoadedWindow {
+    const WindowDescription* description = nullptr;
+    HWND window = nullptr;
+    std::vector<LoadedUnit> units;  // in description order; units[0] is the window's own
+    bool destroyRequested = false;
+    // Windows a modal load disabled, with the enabled state each had before.
+    std::vector<std::pair<HWND, bool>> disabledForModal;
+};
+
+namespace rt {
+
+const ProgramImage& Program();
+HWND HiddenOwner();
+
+const WindowDescription* FindDescription(WindowNumber number);
+const RoutineEntry* BoundRoutine(const UnitDescription& unit, int32_t event);
+
+LoadedWindow* FindLoaded(WindowNumber number);
+bool AnyLoaded();
+LoadedWindow* LoadedOfHandle(HWND topLevel);
+// Fatal when the window is not loaded or does not hold the unit.
+LoadedUnit& RequireUnit(WindowNumber window, UnitNumber unit);
+LoadedUnit* UnitOfHandle(HWND unitWindow, LoadedWindow** owner = nullptr);
+// A unit's origin in the top-level window's client area.
+POINT UnitOrigin(const LoadedWindow& window, const UnitDescription& unit);
+void DestroyLoadedNow(LoadedWindow& window);
+
+bool EventsStopped();
+void StopEvents();
+
+// Runs one message through the program's keyboard handling, then dispatches it.
+void DispatchOne(MSG& message);
+
+// The end of the program; runs the clean-up routines only when asked.
+[[noreturn]] void EndProgram(UINT exitCode, bool runCleanups);
+void ClearCleanups();
+
+UINT QuitCode();
+bool MainLoopEntered();
+void StopAllSounds();
+void UnloadDllLibraries();
+void RegisterWindowClass();
+
+}  // namespace rt

@@ -1,0 +1,127 @@
+// Sounds: each plays on a thread of its own from a private copy of its samples.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/riff.h"
+#include "platform/win32/runtime_internal.h"
+
+namespace {
+
+struct Playback {
+    std::vector<unsigned char> samples;
+    HWAVEOUT device = nullptr;
+    HANDLE bufferDone = nullptr;   // signalled by the device
+    HANDLE stop = nullptr;         // signalled by the end of the program
+    bool loop = false;
+    std::atomic<bool> finished{false};
+    std::thread thread;
+
+    ~Playback() {
+        if (bufferDone) CloseHandle(bufferDone);
+        if (stop) CloseHandle(stop);
+    }
+};
+
+std::mutex g_lock;
+std::vector<std::unique_ptr<Playback>> g_playing;
+
+void Play(Playback* p) {
+    WAVEHDR header = {};
+    header.lpData = reinterpret_cast<LPSTR>(p->samples.data());
+    header.dwBufferLength = static_cast<DWORD>(p->samples.size());
+    bool stopped = false;
+    do {
+        header.dwFlags = 0;
+        if (waveOutPrepareHeader(p->device, &header, sizeof header) != MMSYSERR_NOERROR) break;
+        if (waveOutWrite(p->device, &header, sizeof header) == MMSYSERR_NOERROR) {
+            HANDLE waits[2] = {p->bufferDone, p->stop};
+            while (!(header.dwFlags & WHDR_DONE)) {
+                if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+                    stopped = true;
+                    waveOutReset(p->device);  // marks the buffer done
+                    break;
+                }
+            }
+        }
+        while (waveOutUnprepareHeader(p->device, &header, sizeof header) == WAVERR_STILLPLAYING) Sleep(1);
+    } while (p->loop && !stopped);
+    waveOutReset(p->device);
+    waveOutClose(p->device);
+    p->finished = true;
+}
+
+// Joins the threads of sounds that have ended, so they do not pile up.
+void ReapFinished() {
+    std::vector<std::unique_ptr<Playback>> done;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        for (size_t i = 0; i < g_playing.size();) {
+            if (g_playing[i]->finished) {
+                done.push_back(std::move(g_playing[i]));
+                g_playing.erase(g_playing.begin() + i);
+            } else {
+                ++i;
+            }
+        }
+    }
+    for (auto& p : done) p->thread.join();
+}
+
+}  // namespace
+
+bool PlaySoundData(ByteBlock sound, bool loop) {
+    WaveImage wave;
+    if (!ParseWave(sound.data, sound.size, wave)) return false;
+    ReapFinished();
+
+    auto p = std::make_unique<Playback>();
+    p->samples.assign(wave.samples, wave.samples + wave.sampleBytes);
+    p->loop = loop;
+    p->bufferDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    p->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!p->bufferDone || !p->stop) return false;
+
+    WAVEFORMATEX format = {};
+    format.wFormatTag = wave.formatTag;
+    format.nChannels = wave.channels;
+    format.nSamplesPerSec = wave.sampleRate;
+    format.nAvgBytesPerSec = wave.byteRate;
+    format.nBlockAlign = wave.blockAlign;
+    format.wBitsPerSample = wave.bitsPerSample;
+    // No device, or one that refuses the format: silence, and nothing to report.
+    if (waveOutOpen(&p->device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(p->bufferDone), 0,
+                    CALLBACK_EVENT) != MMSYSERR_NOERROR)
+        return false;
+
+    Playback* raw = p.get();
+    p->thread = std::thread(Play, raw);
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_playing.push_back(std::move(p));
+    return true;
+}
+
+namespace rt {
+
+void StopAllSounds() {
+    std::vector<std::unique_ptr<Playback>> all;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        all.swap(g_playing);
+    }
+    for (auto& p : all) SetEvent(p->stop);
+    for (auto& p : all) p->thread.join();
+}
+
+}  // namespace rt
+
+int32_t PlayingSoundCount() {
+    ReapFinished();
+    std::lock_guard<std::mutex> guard(g_lock);
+    return static_cast<int32_t>(g_playing.size());
+}

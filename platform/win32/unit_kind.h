@@ -1,0 +1,44 @@
+// How unit kinds plug into the run time. The skin kit registers its kinds here;
+// the run time creates units through them and hands them properties 8 and up.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "platform/description.h"
+#include "platform/program.h"
+#include "platform/text.h"
+
+class UnitKind {
+public:
+    virtual ~UnitKind() = default;
+    virtual const char* Name() const = 0;
+
+    // At program start, for every unit of this kind in the stored descriptions:
+    // checks its settings and prepares what it draws with (decoded pictures).
+    virtual bool Prepare(const UnitDescription& unit, std::string& error) = 0;
+
+    // Creates the unit's window inside topLevel at rect (topLevel's client coordinates).
+    // The kit draws and shows its units itself.
+    virtual HWND Create(const UnitDescription& unit, HWND topLevel, const RECT& rect) = 0;
+
+    // Properties 8 and up.
+    virtual int32_t ReadNumber(HWND unit, int32_t property) = 0;
+    virtual Text ReadText(HWND unit, int32_t property) = 0;   // fresh GBK copy or null
+    virtual void WriteNumber(HWND unit, int32_t property, int32_t value) = 0;
+    virtual void WriteText(HWND unit, int32_t property, const char* text) = 0;  // GBK, null = empty
+};
+
+void RegisterUnitKind(UnitKind* kind);
+UnitKind* FindUnitKind(const std::string& name);
+
+// Called by a kind when one of its units has an event. Nothing runs once dispatching has stopped.
+void RaiseUnitEvent(HWND unitWindow, int32_t event, int32_t first = 0, int32_t second = 0);
+
+// The stored file of that name, or null.
+const StoredFile* FindStoredFile(const std::string& name);
+
+// The skin kit's start and end, called by the run time.
+void KitStartup();
+void KitShutdown();
+void RegisterKitKinds();

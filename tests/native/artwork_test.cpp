@@ -1,0 +1,155 @@
+// Skin images: the layout code hard-codes their sizes and nine-grid margins,
+// so a regenerated image with a different size or without alpha is a bug.
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#if !defined(DIRSWITCH_DATA_DIR) || !defined(DIRSWITCH_KIT_ART_DIR)
+#error "DIRSWITCH_DATA_DIR and DIRSWITCH_KIT_ART_DIR must name app/data and platform/kit/art"
+#endif
+
+namespace {
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>());
+}
+
+std::uint32_t BigEndian32(const std::vector<unsigned char>& b, std::size_t at) {
+  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
+         std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+
+std::uint32_t Little16(const std::vector<unsigned char>& b, std::size_t at) {
+  return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8;
+}
+
+std::uint32_t Little32(const std::vector<unsigned char>& b, std::size_t at) {
+  return Little16(b, at) | Little16(b, at + 2) << 16;
+}
+
+struct Png {
+  const char* dir;
+  const char* name;
+  std::uint32_t width;
+  std::uint32_t height;
+};
+
+void PrintTo(const Png& p, std::ostream* os) { *os << p.name; }
+
+const Png kPngs[] = {
+    {DIRSWITCH_KIT_ART_DIR, "button_normal.png", 45, 25},
+    {DIRSWITCH_KIT_ART_DIR, "button_hover.png", 45, 25},
+    {DIRSWITCH_KIT_ART_DIR, "button_pressed.png", 45, 25},
+    {DIRSWITCH_KIT_ART_DIR, "button_disabled.png", 45, 25},
+    {DIRSWITCH_KIT_ART_DIR, "window.png", 188, 164},
+    {DIRSWITCH_KIT_ART_DIR, "tb_min_normal.png", 30, 30},
+    {DIRSWITCH_KIT_ART_DIR, "tb_min_hover.png", 30, 30},
+    {DIRSWITCH_KIT_ART_DIR, "tb_min_pressed.png", 30, 30},
+    {DIRSWITCH_KIT_ART_DIR, "tb_max_normal.png", 30, 30},
+    {DIRSWITCH_KIT_ART_DIR, "tb_max_hover.png", 30, 30},
+    {DIRSWITCH_KIT_ART_DIR, "tb_max_pressed.png", 30, 30},
+    {DIRSWITCH_KIT_ART_DIR, "tb_restore_normal.png", 30, 30},
+    {DIRSWITCH_KIT_ART_DIR, "tb_restore_hover.png", 30, 30},
+    {DIRSWITCH_KIT_ART_DIR, "tb_restore_pressed.png", 30, 30},
+    {DIRSWITCH_KIT_ART_DIR, "tb_close_normal.png", 30, 30},
+    {DIRSWITCH_KIT_ART_DIR, "tb_close_hover.png", 30, 30},
+    {DIRSWITCH_KIT_ART_DIR, "tb_close_pressed.png", 30, 30},
+    {DIRSWITCH_KIT_ART_DIR, "edit.png", 24, 24},
+    {DIRSWITCH_DATA_DIR, "notice_button_normal.png", 104, 31},
+    {DIRSWITCH_DATA_DIR, "notice_button_hover.png", 104, 31},
+    {DIRSWITCH_DATA_DIR, "notice_button_pressed.png", 104, 31},
+    {DIRSWITCH_DATA_DIR, "notice_frame.png", 122, 82},
+};
+
+class PngSize : public ::testing::TestWithParam<Png> {};
+
+TEST_P(PngSize, IsRgbaOfTheExpectedSize) {
+  const Png& p = GetParam();
+  const std::vector<unsigned char> b = ReadFile(std::string(p.dir) + "/" + p.name);
+  ASSERT_GE(b.size(), 33u) << "missing or truncated";
+  const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  ASSERT_TRUE(std::equal(std::begin(signature), std::end(signature), b.begin()));
+  ASSERT_EQ(BigEndian32(b, 8), 13u);
+  ASSERT_EQ(std::string(b.begin() + 12, b.begin() + 16), "IHDR");
+  EXPECT_EQ(BigEndian32(b, 16), p.width);
+  EXPECT_EQ(BigEndian32(b, 20), p.height);
+  EXPECT_EQ(b[24], 8) << "bit depth";
+  EXPECT_EQ(b[25], 6) << "colour type must be RGBA";
+  EXPECT_EQ(b[28], 0) << "interlaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Artwork, PngSize, ::testing::ValuesIn(kPngs),
+                         [](const ::testing::TestParamInfo<Png>& info) {
+                           std::string n = info.param.name;
+                           return n.substr(0, n.find('.'));
+                         });
+
+TEST(Icon, JpegIsBaseline48x48) {
+  const std::vector<unsigned char> b = ReadFile(std::string(DIRSWITCH_DATA_DIR) + "/icon.jpg");
+  ASSERT_GE(b.size(), 4u);
+  ASSERT_EQ(b[0], 0xFF);
+  ASSERT_EQ(b[1], 0xD8);
+  // walk the marker segments up to the frame header
+  std::size_t at = 2;
+  while (at + 4 <= b.size()) {
+    ASSERT_EQ(b[at], 0xFF) << "bad marker at " << at;
+    const unsigned char marker = b[at + 1];
+    const std::size_t length = std::size_t{b[at + 2]} << 8 | b[at + 3];
+    ASSERT_NE(marker, 0xC2) << "progressive JPEG";
+    ASSERT_NE(marker, 0xDA) << "scan before any frame header";
+    if (marker == 0xC0) {
+      ASSERT_LE(at + 10, b.size());
+      EXPECT_EQ(b[at + 4], 8) << "precision";
+      EXPECT_EQ(std::size_t{b[at + 5]} << 8 | b[at + 6], 48u) << "height";
+      EXPECT_EQ(std::size_t{b[at + 7]} << 8 | b[at + 8], 48u) << "width";
+      EXPECT_EQ(b[at + 9], 3) << "components";
+      return;
+    }
+    at += 2 + length;
+  }
+  FAIL() << "no SOF0 segment";
+}
+
+TEST(Icon, IcoHoldsBmp16And32AndPng48) {
+  const std::vector<unsigned char> b = ReadFile(std::string(DIRSWITCH_DATA_DIR) + "/icon.ico");
+  ASSERT_GE(b.size(), 6u + 3 * 16);
+  EXPECT_EQ(Little16(b, 0), 0u);
+  EXPECT_EQ(Little16(b, 2), 1u) << "not an icon";
+  ASSERT_EQ(Little16(b, 4), 3u);
+  const std::uint32_t sizes[] = {16, 32, 48};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(sizes[i]);
+    const std::size_t entry = 6 + 16 * i;
+    EXPECT_EQ(b[entry], sizes[i]);
+    EXPECT_EQ(b[entry + 1], sizes[i]);
+    EXPECT_EQ(Little16(b, entry + 6), 32u) << "bit count";
+    const std::uint32_t bytes = Little32(b, entry + 8);
+    const std::uint32_t offset = Little32(b, entry + 12);
+    ASSERT_LE(std::size_t{offset} + bytes, b.size());
+    if (sizes[i] < 48) {
+      // 40-byte header, doubled height, BGRA pixels, then the 1-bit AND mask
+      ASSERT_GE(bytes, 40u);
+      EXPECT_EQ(Little32(b, offset), 40u);
+      EXPECT_EQ(Little32(b, offset + 4), sizes[i]);
+      EXPECT_EQ(Little32(b, offset + 8), sizes[i] * 2);
+      EXPECT_EQ(Little16(b, offset + 14), 32u);
+      const std::uint32_t mask_row = (sizes[i] + 31) / 32 * 4;
+      EXPECT_EQ(bytes, 40 + sizes[i] * sizes[i] * 4 + mask_row * sizes[i]);
+    } else {
+      ASSERT_GE(bytes, 24u);
+      EXPECT_EQ(b[offset + 1], 'P');
+      EXPECT_EQ(BigEndian32(b, offset + 16), 48u);
+      EXPECT_EQ(BigEndian32(b, offset + 20), 48u);
+    }
+  }
+}
+
+}  // namespace
