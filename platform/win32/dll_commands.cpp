@@ -19,11 +19,15 @@ HMODULE LoadSystemLibrary(const std::string& name) {
     if (found != g_libraries.end()) return found->second;
     HMODULE module = nullptr;
     if (name.find_first_of("\\/:") == std::string::npos) {
-        wchar_t directory[MAX_PATH];
-        UINT n = GetSystemDirectoryW(directory, MAX_PATH);
-        if (n > 0 && n < MAX_PATH) {
-            std::wstring path = std::wstring(directory) + L"\\" + std::wstring(name.begin(), name.end());
-            module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        std::wstring wide(name.begin(), name.end());
+        module = LoadLibraryExW(wide.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        // Systems without the search flags: the full path into the system directory.
+        if (!module && GetLastError() == ERROR_INVALID_PARAMETER) {
+            wchar_t directory[MAX_PATH];
+            UINT n = GetSystemDirectoryW(directory, MAX_PATH);
+            if (n > 0 && n < MAX_PATH)
+                module = LoadLibraryExW((std::wstring(directory) + L"\\" + wide).c_str(), nullptr,
+                                        LOAD_WITH_ALTERED_SEARCH_PATH);
         }
     }
     if (module) g_libraries[name] = module;

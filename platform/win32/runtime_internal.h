@@ -58,6 +58,8 @@ void ClearCleanups();
 UINT QuitCode();
 bool MainLoopEntered();
 void StopAllSounds();
+// Sounds still playing; the tests watch it.
+int32_t PlayingSoundCount();
 void UnloadDllLibraries();
 void RegisterWindowClass();
 

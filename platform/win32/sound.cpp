@@ -118,10 +118,10 @@ void StopAllSounds() {
     for (auto& p : all) p->thread.join();
 }
 
-}  // namespace rt
-
 int32_t PlayingSoundCount() {
     ReapFinished();
     std::lock_guard<std::mutex> guard(g_lock);
     return static_cast<int32_t>(g_playing.size());
 }
+
+}  // namespace rt

@@ -236,10 +236,11 @@ LoadedUnit* UnitOfHandle(HWND unitWindow, LoadedWindow** owner) {
 POINT UnitOrigin(const LoadedWindow& window, const UnitDescription& unit) {
     POINT origin = {unit.left, unit.top};
     // A control placed under another control sits at that control's origin plus its own offset.
+    const std::vector<UnitDescription>& units = window.description->units;
     for (uint32_t parent = unit.parent; parent != 0;) {
         const UnitDescription* p = nullptr;
-        for (const LoadedUnit& u : window.units)
-            if (u.description && u.description->number == parent) p = u.description;
+        for (const UnitDescription& u : units)
+            if (u.number == parent) p = &u;
         if (!p) break;
         origin.x += p->left;
         origin.y += p->top;

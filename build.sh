@@ -1,0 +1,30 @@
+#!/bin/bash
+# Builds the three trees: build/native (portable code and its tests), build/win32 (the shipped
+# 32-bit program), build/win64 (the same sources, run under Wine for the Windows-side tests).
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs=$(nproc 2>/dev/null || echo 2)
+extra=("$@")
+
+configure() {
+  local dir=$1; shift
+  if [[ ! -f $dir/CMakeCache.txt ]]; then
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" "${extra[@]}" >/dev/null
+  elif [[ ${#extra[@]} -gt 0 ]]; then
+    cmake "$dir" "${extra[@]}" >/dev/null
+  fi
+}
+
+configure build/native
+configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake
+configure build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake
+for dir in build/native build/win32 build/win64; do
+  echo "== building $dir"
+  if ! cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1; then
+    grep -E -A4 "error|Error" "$dir/build.log" | head -80
+    echo "build failed in $dir: see $dir/build.log" >&2
+    exit 1
+  fi
+  grep -E "warning:" "$dir/build.log" | sort -u | head -20 || true
+done
+echo "Built: build/win32/app/dirswitch.exe (shipped), build/win64/app/dirswitch.exe (tests)"

@@ -1,0 +1,22 @@
+#!/bin/bash
+# Installs the Debian packages the build and the tests need; quiet and quick when all are there.
+set -euo pipefail
+
+packages=(
+  cmake g++ make libgtest-dev googletest
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64
+  wine64 xvfb xdotool x11-utils imagemagick
+  fonts-wqy-microhei fonts-wqy-zenhei libxml2-utils locales
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

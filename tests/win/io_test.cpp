@@ -1,0 +1,180 @@
+// Writing files and playing sounds through the run time under Wine.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/runtime.h"
+#include "platform/win32/encoding.h"
+#include "platform/win32/runtime_internal.h"
+
+namespace {
+
+// A fresh, empty folder with a Chinese name for each test.
+std::string Folder() {
+    static int n = 0;
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "dirswitch io 测试 " + std::to_string(GetCurrentProcessId()) + "-" +
+                         std::to_string(++n);
+    std::wstring wide = GbkToWide(folder.c_str());
+    CreateDirectoryW(wide.c_str(), nullptr);
+    return folder;
+}
+
+std::wstring Wide(const std::string& gbk) {
+    return GbkToWide(gbk.c_str());
+}
+
+std::string Read(const std::string& path) {
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes(1 << 16, '\0');
+    DWORD n = 0;
+    ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(h);
+    bytes.resize(n);
+    return bytes;
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(h);
+}
+
+int FilesIn(const std::string& folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(Wide(folder + "\\*").c_str(), &data);
+    int n = 0;
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return n;
+}
+
+ByteBlock Block(const std::string& s) {
+    return {reinterpret_cast<const unsigned char*>(s.data()), static_cast<uint32_t>(s.size())};
+}
+
+TEST(WriteBytesToFile, CreatesAndReplacesWhole) {
+    std::string folder = Folder();
+    std::string path = folder + "\\dirserver.xml";
+    DeleteFileW(Wide(path).c_str());
+    EXPECT_TRUE(WriteBytesToFile(path.c_str(), Block("new")));
+    EXPECT_EQ(Read(path), "new");
+    Put(path, std::string(5000, 'o'));
+    EXPECT_TRUE(WriteBytesToFile(path.c_str(), Block("short")));
+    EXPECT_EQ(Read(path), "short") << "nothing of the longer old file remains";
+    EXPECT_TRUE(WriteBytesToFile(path.c_str(), Block("")));
+    EXPECT_EQ(Read(path), "");
+    EXPECT_EQ(FilesIn(folder), 1) << "no temporary file is left";
+}
+
+TEST(WriteBytesToFile, FailuresChangeNothing) {
+    std::string folder = Folder();
+    std::string path = folder + "\\target.xml";
+    struct Case {
+        const char* why;
+        std::string path;
+        std::function<HANDLE()> before;
+    } cases[] = {
+        {"missing folder", folder + "\\missing\\TCLS\\config\\dirserver.xml", [] { return HANDLE(nullptr); }},
+        {"empty name", "", [] { return HANDLE(nullptr); }},
+        {"read-only target", path, [&] {
+             Put(path, "old");
+             SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY);
+             return HANDLE(nullptr);
+         }},
+        {"held open without sharing", path, [&] {
+             SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+             Put(path, "old");
+             return CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         }},
+        {"a folder of that name", folder, [] { return HANDLE(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        HANDLE held = c.before();
+        int files = FilesIn(folder);
+        EXPECT_FALSE(WriteBytesToFile(c.path.c_str(), Block("new"))) << c.why;
+        if (held) CloseHandle(held);
+        if (c.path == path) {
+            EXPECT_EQ(Read(path), "old") << c.why;
+        }
+        EXPECT_EQ(FilesIn(folder), files) << c.why << ": no temporary file is left";
+    }
+    SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_FALSE(WriteBytesToFile(nullptr, Block("x")));
+}
+
+TEST(WriteBytesToFile, RelativeNamesResolveAgainstTheProgramsFolder) {
+    EXPECT_TRUE(WriteBytesToFile("relative-write.txt", Block("here")));
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring beside = path;
+    beside = beside.substr(0, beside.find_last_of(L'\\')) + L"\\relative-write.txt";
+    EXPECT_NE(GetFileAttributesW(beside.c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(beside.c_str());
+}
+
+std::vector<unsigned char> Tone(uint32_t frames) {
+    std::vector<unsigned char> w(44 + frames * 4, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) w[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    memcpy(&w[0], "RIFF", 4);
+    put32(4, static_cast<uint32_t>(w.size() - 8));
+    memcpy(&w[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    w[20] = 1;
+    w[22] = 2;
+    put32(24, 44100);
+    put32(28, 176400);
+    w[32] = 4;
+    w[34] = 16;
+    memcpy(&w[36], "data", 4);
+    put32(40, frames * 4);
+    for (uint32_t i = 0; i < frames * 2; ++i) w[44 + 2 * i + 1] = static_cast<unsigned char>((i / 50) % 2 ? 0x10 : 0xF0);
+    return w;
+}
+
+TEST(PlaySoundData, RefusesWhatIsNotAWaveImage) {
+    std::vector<unsigned char> w = Tone(100);
+    w[8] = 'X';
+    EXPECT_FALSE(PlaySoundData({w.data(), static_cast<uint32_t>(w.size())}, false));
+    EXPECT_FALSE(PlaySoundData({w.data(), 20}, false));
+}
+
+TEST(PlaySoundData, OverlappingSoundsPlayFromTheirOwnCopies) {
+    bool haveDevice = waveOutGetNumDevs() > 0;
+    for (int i = 0; i < 6; ++i) {
+        std::vector<unsigned char> w = Tone(4410);
+        bool started = PlaySoundData({w.data(), static_cast<uint32_t>(w.size())}, false);
+        EXPECT_EQ(started, haveDevice);
+        std::fill(w.begin(), w.end(), 0);  // the caller's block may go at once
+    }
+    for (int wait = 0; wait < 200 && rt::PlayingSoundCount() > 0; ++wait) Sleep(20);
+    EXPECT_EQ(rt::PlayingSoundCount(), 0) << "each sound ends by itself";
+}
+
+TEST(PlaySoundData, StopAllEndsLoopingSounds) {
+    std::vector<unsigned char> w = Tone(44100);
+    bool started = PlaySoundData({w.data(), static_cast<uint32_t>(w.size())}, true);
+    if (!started) GTEST_SKIP() << "no wave-output device";
+    Sleep(50);
+    EXPECT_EQ(rt::PlayingSoundCount(), 1);
+    rt::StopAllSounds();
+    EXPECT_EQ(rt::PlayingSoundCount(), 0);
+}
+
+}  // namespace
