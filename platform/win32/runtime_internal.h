@@ -25,6 +25,8 @@ struct LoadedWindow {
     bool destroyRequested = false;
     // Windows a modal load disabled, with the enabled state each had before.
     std::vector<std::pair<HWND, bool>> disabledForModal;
+    // The window that was active before a modal load; it gets the activation back.
+    HWND activeBefore = nullptr;
 };
 
 namespace rt {

@@ -31,6 +31,9 @@ void ReenableAndDestroy(LoadedWindow& w) {
     noted.swap(w.disabledForModal);
     for (const auto& entry : noted)
         if (IsWindow(entry.first)) EnableWindow(entry.first, entry.second);
+    // The modal window's owner is hidden: hand the activation back to where it was.
+    HWND back = w.activeBefore;
+    if (back && IsWindow(back) && IsWindowEnabled(back) && GetActiveWindow() == w.window) SetActiveWindow(back);
     DestroyWindow(w.window);
 }
 
@@ -175,6 +178,7 @@ bool Load(WindowNumber number, WindowNumber ownerNumber, bool modal) {
         if (!IsWindow(hwnd)) return true;
     }
     if (!d->settings.visible) return true;
+    if (modal) w->activeBefore = GetActiveWindow();
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
     if (modal) {
