@@ -20,7 +20,7 @@ std::string Scenario() {
 void Log(const char* line) {
     const char* path = std::getenv("DIRSWITCH_HOST_LOG");
     if (!path) return;
-    if (FILE* f = std::fopen(path, "a")) {
+    if (FILE* f = std::fopen(path, "ab")) {
         std::fprintf(f, "%s\n", line);
         std::fclose(f);
     }
