@@ -46,7 +46,7 @@ void* ResolveDllCommand(int32_t entry) {
     HMODULE library = LoadSystemLibrary(command.library);
     FARPROC function = library ? GetProcAddress(library, command.function) : nullptr;
     if (!function)
-        RuntimeFatal(0, (std::string("无法找到 DLL 命令 \"") + command.function + "\" (" + command.library + ")").c_str());
+        RuntimeFatal(0, (std::string("无法找到 DLL 命令 ") + command.function + " (" + command.library + ")").c_str());
     void* address = reinterpret_cast<void*>(function);
     g_resolved[entry] = address;
     return address;
