@@ -1,3 +1,4 @@
+cmake_policy(SET CMP0057 NEW)
 # The program must be a GUI executable that needs nothing but the system's own DLLs.
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
