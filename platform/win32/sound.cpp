@@ -23,6 +23,11 @@ struct Playback {
     std::thread thread;
 
     ~Playback() {
+        // Normally joined at the end of the program; a test may simply return from main.
+        if (thread.joinable()) {
+            SetEvent(stop);
+            thread.join();
+        }
         if (bufferDone) CloseHandle(bufferDone);
         if (stop) CloseHandle(stop);
     }
