@@ -1,6 +1,8 @@
 #!/bin/bash
-# Builds the three trees: build/native (portable code and its tests), build/win32 (the shipped
-# 32-bit program), build/win64 (the same sources, run under Wine for the Windows-side tests).
+# Builds the trees: build/native (portable code and its tests), build/native-asan (the same under
+# AddressSanitizer and UndefinedBehaviorSanitizer), build/fuzz (fuzz targets, with clang),
+# build/win32 (the shipped 32-bit program), build/win64 (the same sources, run under Wine for the
+# Windows-side tests).
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -15,10 +17,13 @@ configure() {
   fi
 }
 
+trees=(build/native build/native-asan build/fuzz build/win32 build/win64)
 configure build/native
+configure build/native-asan -DDIRSWITCH_SANITIZE=ON
+CC=clang CXX=clang++ configure build/fuzz -DDIRSWITCH_FUZZ=ON
 configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake
 configure build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake
-for dir in build/native build/win32 build/win64; do
+for dir in "${trees[@]}"; do
   echo "== building $dir"
   if ! cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1; then
     grep -E -A4 "error|Error" "$dir/build.log" | head -80

@@ -1,6 +1,7 @@
 #!/bin/bash
-# Installs what is missing, builds everything and runs every test: the native unit tests,
-# the check of the shipped 32-bit program, and the Windows-side tests under Wine.
+# Installs what is missing, builds everything and runs every test: the native unit tests (also
+# under sanitizers), the fuzz targets for a bounded time, the check of the shipped 32-bit program,
+# and the Windows-side tests under Wine.
 set -uo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh || exit 1
@@ -10,7 +11,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 passed=0
 failed=0
 status=0
-for dir in build/native build/win32 build/win64; do
+for dir in build/native build/native-asan build/fuzz build/win32 build/win64; do
   echo "== tests in $dir"
   log=$(mktemp)
   # The Windows-side tests share one display and prefix: run them one at a time.
