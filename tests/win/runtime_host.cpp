@@ -62,7 +62,7 @@ void Created() {
         std::memcpy(&g_tone[32], align, 4);
         std::memcpy(&g_tone[36], "data", 4);
         std::memcpy(&g_tone[40], &data, 4);
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 16; ++i)
             if (PlaySoundData({g_tone.data(), static_cast<uint32_t>(g_tone.size())}, i % 2 == 0)) Log("sound started");
     }
     if (Scenario() == "missing-dll") CallDllCommand<int (*)()>(1);
