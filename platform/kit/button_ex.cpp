@@ -75,23 +75,10 @@ private:
     bool hot_ = false;
 };
 
-class ButtonExKindImpl : public ControlKind {
-public:
-    const char* Name() const override { return "ButtonEx"; }
-
-    bool Prepare(const UnitDescription& unit, std::string& error) override {
-        return PrepareBuiltinArt(error) && PrepareUnitProperties(unit, error);
-    }
-
-    HWND Create(const UnitDescription& unit, HWND topLevel, const RECT& rect) override {
-        return Control::Create(std::make_unique<Button>(unit), L"DirswitchButtonEx", topLevel, rect, true);
-    }
-};
-
 }  // namespace
 
 UnitKind* ButtonExKind() {
-    static ButtonExKindImpl kind;
+    static ControlKindOf<Button> kind("ButtonEx", L"DirswitchButtonEx", true);
     return &kind;
 }
 

@@ -153,23 +153,10 @@ private:
     HBRUSH paper_ = nullptr;
 };
 
-class EditboxExKindImpl : public ControlKind {
-public:
-    const char* Name() const override { return "EditboxEx"; }
-
-    bool Prepare(const UnitDescription& unit, std::string& error) override {
-        return PrepareBuiltinArt(error) && PrepareUnitProperties(unit, error);
-    }
-
-    HWND Create(const UnitDescription& unit, HWND topLevel, const RECT& rect) override {
-        return Control::Create(std::make_unique<EditBox>(unit), L"DirswitchEditboxEx", topLevel, rect, true);
-    }
-};
-
 }  // namespace
 
 UnitKind* EditboxExKind() {
-    static EditboxExKindImpl kind;
+    static ControlKindOf<EditBox> kind("EditboxEx", L"DirswitchEditboxEx", true);
     return &kind;
 }
 

@@ -220,6 +220,26 @@ public:
     void WriteText(HWND unit, int32_t property, const char* text) override;
 };
 
+// A kind whose units are one Control class each: checked alike, created alike.
+template <typename ControlType>
+class ControlKindOf : public ControlKind {
+public:
+    ControlKindOf(const char* name, const wchar_t* windowClass, bool visible)
+        : name_(name), windowClass_(windowClass), visible_(visible) {}
+    const char* Name() const override { return name_; }
+    bool Prepare(const UnitDescription& unit, std::string& error) override {
+        return PrepareBuiltinArt(error) && PrepareUnitProperties(unit, error);
+    }
+    HWND Create(const UnitDescription& unit, HWND topLevel, const RECT& rect) override {
+        return Control::Create(std::make_unique<ControlType>(unit), windowClass_, topLevel, rect, visible_);
+    }
+
+private:
+    const char* name_;
+    const wchar_t* windowClass_;
+    bool visible_;
+};
+
 UnitKind* WindowExKind();
 UnitKind* ButtonExKind();
 UnitKind* LabelExKind();

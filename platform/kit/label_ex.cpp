@@ -51,23 +51,10 @@ private:
     TextStyle style_;
 };
 
-class LabelExKindImpl : public ControlKind {
-public:
-    const char* Name() const override { return "LabelEx"; }
-
-    bool Prepare(const UnitDescription& unit, std::string& error) override {
-        return PrepareUnitProperties(unit, error);
-    }
-
-    HWND Create(const UnitDescription& unit, HWND topLevel, const RECT& rect) override {
-        return Control::Create(std::make_unique<Label>(unit), L"DirswitchLabelEx", topLevel, rect, true);
-    }
-};
-
 }  // namespace
 
 UnitKind* LabelExKind() {
-    static LabelExKindImpl kind;
+    static ControlKindOf<Label> kind("LabelEx", L"DirswitchLabelEx", true);
     return &kind;
 }
 

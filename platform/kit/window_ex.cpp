@@ -401,23 +401,10 @@ private:
     int pressed_ = kNoButton;
 };
 
-class WindowExKindImpl : public ControlKind {
-public:
-    const char* Name() const override { return "WindowEx"; }
-
-    bool Prepare(const UnitDescription& unit, std::string& error) override {
-        return PrepareBuiltinArt(error) && PrepareUnitProperties(unit, error);
-    }
-
-    HWND Create(const UnitDescription& unit, HWND topLevel, const RECT& rect) override {
-        return Control::Create(std::make_unique<Frame>(unit), L"DirswitchWindowEx", topLevel, rect, false);
-    }
-};
-
 }  // namespace
 
 UnitKind* WindowExKind() {
-    static WindowExKindImpl kind;
+    static ControlKindOf<Frame> kind("WindowEx", L"DirswitchWindowEx", false);
     return &kind;
 }
 
