@@ -301,6 +301,47 @@ TEST_F(Kit, TheFrameTakesOverTheWholeWindow) {
     DeleteObject(region);
 }
 
+// The window as the screen shows it, kept under artefacts/ for people to look at.
+std::vector<uint32_t> CaptureScreen(HWND top, int& width, int& height, const wchar_t* file) {
+    RECT r;
+    GetWindowRect(top, &r);
+    width = r.right - r.left;
+    height = r.bottom - r.top;
+    kit::PaintBuffer buffer(width, height);
+    HDC screen = GetDC(nullptr);
+    BitBlt(buffer.Dc(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    GdiFlush();
+    std::vector<uint32_t> pixels(buffer.Pixels(), buffer.Pixels() + width * height);
+    CreateDirectoryW(L"artefacts", nullptr);
+    Gdiplus::Bitmap shot(width, height, width * 4, PixelFormat32bppRGB, reinterpret_cast<BYTE*>(pixels.data()));
+    const CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    shot.Save(file, &png, nullptr);
+    return pixels;
+}
+
+int DarkPixels(const std::vector<uint32_t>& pixels, int width, RECT area) {
+    int dark = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            uint32_t p = pixels[y * width + x];
+            if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 200) ++dark;
+        }
+    return dark;
+}
+
+TEST_F(Kit, TheScreenShowsSkinAndText) {
+    MoveTo(200, 110);  // off the controls
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = CaptureScreen(Top(), width, height, L"artefacts/kit-window.png");
+    ASSERT_EQ(width, 262);
+    auto at = [&](int x, int y) { return pixels[y * width + x] & 0xFFFFFF; };
+    EXPECT_NE(at(100, 14), at(100, 112)) << "the title band differs from the body";
+    EXPECT_GT(DarkPixels(pixels, width, {24, 72, 112, 100}), 20) << "the button's caption is drawn";
+    EXPECT_GT(DarkPixels(pixels, width, {140, 60, 240, 80}), 20) << "the label's caption is drawn";
+    EXPECT_GT(DarkPixels(pixels, width, {20, 0, 120, 32}), 10) << "the title is drawn";
+}
+
 TEST_F(Kit, StoredSettingsReadBackAndUnitsCarryTheirCaption) {
     EXPECT_EQ(ReadProperty<int32_t>(kSkinned, kFrame, 9), static_cast<int32_t>(0x96808080u));
     EXPECT_EQ(ReadProperty<int32_t>(kSkinned, kFrame, 28), -1);
