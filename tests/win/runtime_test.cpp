@@ -133,6 +133,12 @@ TEST_F(Runtime, StartMakesAHiddenOwnerToolWindow) {
     EXPECT_EQ(r.bottom - r.top, 0);
 }
 
+TEST_F(Runtime, MessageLoopReturnsAtOnceWithNoWindowOpen) {
+    ASSERT_FALSE(rt::AnyLoaded());
+    RunMessageLoop();
+    EXPECT_FALSE(rt::MainLoopEntered());
+}
+
 TEST_F(Runtime, LoadCreatesHiddenCentredRunsCreationThenShows) {
     bool visibleDuringCreation = true;
     g_onHostCreated = [&] { visibleDuringCreation = IsWindowVisible(Handle(kHost, kHostUnit)) != FALSE; };
