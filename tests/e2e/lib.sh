@@ -315,3 +315,43 @@ pixel_of_screenshot() {
 
 # wine_path UNIX_PATH: the same place as a Windows program sees it (drive Z:).
 wine_path() { echo "Z:${1//\//\\}"; }
+
+# ---------------------------------------------------------------- the switcher's windows
+
+# poll SECONDS CMD...: retries CMD until it succeeds or the time is up.
+poll() {
+    local end=$((${EPOCHREALTIME/[.,]/} + $1 * 1000000))
+    shift
+    until "$@"; do
+        ((${EPOCHREALTIME/[.,]/} < end)) || return 1
+        sleep 0.05
+    done
+}
+
+# snapshot: with $image and $main_hwnd set, the program's windows into $tree, the main window's
+# line into $main, the notice (any other visible top-level window of the program, with its
+# controls) into $notice, and the notice's label and button into $label and $ok.
+snapshot() {
+    tree=$(probe_list --image "$image") || return 1
+    main=$(grep -F "hwnd=$main_hwnd " <<<"$tree")
+    notice=$(awk -v main="hwnd=$main_hwnd " '/^hwnd=/ { inside = / visible=1 / && index($0, main) != 1 } inside' <<<"$tree")
+    label=$(grep -F 'class="DirswitchLabelEx"' <<<"$notice")
+    ok=$(grep -F 'class="DirswitchButtonEx"' <<<"$notice")
+    return 0
+}
+modal() { snapshot && [[ -n "$notice" && "$(field "$main" enabled)" == 0 ]]; }
+closed() { snapshot && [[ -z "$notice" && "$(field "$main" enabled)" == 1 ]]; }
+
+# centre LINE: the screen point in the middle of the window that a probe line describes.
+centre() {
+    local x y w h
+    IFS=, read -r x y w h <<<"$(field "$1" rect)"
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# click_centre LINE: clicks the middle of the window that a probe line describes.
+click_centre() {
+    local at
+    at=$(centre "$1")
+    click ${at% *} ${at#* }
+}
