@@ -11,7 +11,7 @@ extra=("$@")
 configure() {
   local dir=$1; shift
   if [[ ! -f $dir/CMakeCache.txt ]]; then
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" "${extra[@]}" >/dev/null
+    cmake -S . -B "$dir" "$@" "${extra[@]}" >/dev/null
   elif [[ ${#extra[@]} -gt 0 ]]; then
     cmake "$dir" "${extra[@]}" >/dev/null
   fi

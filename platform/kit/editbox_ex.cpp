@@ -8,7 +8,6 @@ namespace {
 
 constexpr int32_t kContent = 8;
 constexpr int kEditPadding = 2;  // between the skin's margins and the typed text
-constexpr UINT_PTR kEditSubclassId = 1;
 
 class EditBox : public Control {
 public:
@@ -43,7 +42,7 @@ protected:
                                 0, 0, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
         SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         SendMessageW(edit_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-        SetWindowSubclass(edit_, &EditProcedure, kEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        Subclass(edit_, &EditProcedure, this);
         SyncWindowText();
         Layout();
     }
@@ -115,9 +114,8 @@ private:
                      height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    static LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                          DWORD_PTR data) {
-        auto* box = reinterpret_cast<EditBox*>(data);
+    static LRESULT EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, void* data) {
+        auto* box = static_cast<EditBox*>(data);
         switch (message) {
         case WM_MOUSEMOVE:
             PointerMovedOverControl(box->hwnd_, wParam,
@@ -132,19 +130,23 @@ private:
         case WM_LBUTTONUP:
             PointerReleased(box->TopLevel());
             break;
+        case WM_CHAR:
+            // Ctrl+A selects everything, as users expect of any text box.
+            if (wParam == 1) {
+                SendMessageW(edit, EM_SETSEL, 0, -1);
+                return 0;
+            }
+            break;
         case WM_GETDLGCODE: {
             // Esc is never the edit's: the window may close on it while the user types.
-            LRESULT code = DefSubclassProc(edit, message, wParam, lParam);
+            LRESULT code = CallPrevious(edit, message, wParam, lParam);
             auto* msg = reinterpret_cast<const MSG*>(lParam);
             if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE)
                 code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
             return code;
         }
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(edit, &EditProcedure, kEditSubclassId);
-            break;
         }
-        return DefSubclassProc(edit, message, wParam, lParam);
+        return CallPrevious(edit, message, wParam, lParam);
     }
 
     Skin skin_;

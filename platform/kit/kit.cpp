@@ -277,4 +277,46 @@ void ControlKind::WriteText(HWND unit, int32_t property, const char* text) {
     if (Control* control = Control::From(unit)) control->WriteText(property, text);
 }
 
+namespace {
+
+const wchar_t kSubclassProperty[] = L"DirswitchSubclass";
+
+struct Routing {
+    WNDPROC previous;
+    SubclassProcedure procedure;
+    void* data;
+};
+
+LRESULT CALLBACK RoutedProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* routing = static_cast<Routing*>(GetPropW(window, kSubclassProperty));
+    if (!routing) return DefWindowProcW(window, message, wParam, lParam);
+    if (message != WM_NCDESTROY) return routing->procedure(window, message, wParam, lParam, routing->data);
+    LRESULT result = routing->procedure(window, message, wParam, lParam, routing->data);
+    Unsubclass(window);
+    return result;
+}
+
+}  // namespace
+
+void Subclass(HWND window, SubclassProcedure procedure, void* data) {
+    auto* routing = new Routing{nullptr, procedure, data};
+    SetPropW(window, kSubclassProperty, routing);
+    routing->previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RoutedProcedure)));
+}
+
+void Unsubclass(HWND window) {
+    auto* routing = static_cast<Routing*>(RemovePropW(window, kSubclassProperty));
+    if (!routing) return;
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == RoutedProcedure)
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(routing->previous));
+    delete routing;
+}
+
+LRESULT CallPrevious(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* routing = static_cast<Routing*>(GetPropW(window, kSubclassProperty));
+    if (!routing) return DefWindowProcW(window, message, wParam, lParam);
+    return CallWindowProcW(routing->previous, window, message, wParam, lParam);
+}
+
 }  // namespace kit

@@ -1,7 +1,6 @@
 // What the skin kit's files share. Neither the run time nor the program sees this.
 #pragma once
 #include <windows.h>
-#include <commctrl.h>
 #include <objidl.h>
 #include <gdiplus.h>
 
@@ -239,6 +238,13 @@ private:
     const wchar_t* windowClass_;
     bool visible_;
 };
+
+// A window's messages routed through procedure first (one such routing per window); the
+// procedure passes what it does not take on with CallPrevious. Undone when the window goes.
+using SubclassProcedure = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data);
+void Subclass(HWND window, SubclassProcedure procedure, void* data);
+void Unsubclass(HWND window);
+LRESULT CallPrevious(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 UnitKind* WindowExKind();
 UnitKind* ButtonExKind();

@@ -28,7 +28,6 @@ enum FrameProperty : int32_t {
 
 enum TitleButton { kNoButton = -1, kMinimise = 0, kMaximise = 1, kClose = 2 };
 
-constexpr UINT_PTR kSubclassId = 0x4B4954;
 const wchar_t kFrameProperty[] = L"DirswitchFrame";  // the top-level's Frame
 constexpr int kTitleButtonSize = 30;
 constexpr int kTitleButtonsRight = 2;  // gap between the close button and the window's edge
@@ -104,7 +103,7 @@ public:
 
     ~Frame() override {
         if (topLevel_) {
-            RemoveWindowSubclass(topLevel_, &TopLevelProcedure, kSubclassId);
+            Unsubclass(topLevel_);
             RemovePropW(topLevel_, kFrameProperty);
             ForgetPointerWindow(topLevel_);
         }
@@ -137,7 +136,7 @@ protected:
 
     void OnCreated() override {
         topLevel_ = TopLevel();
-        SetWindowSubclass(topLevel_, &TopLevelProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        Subclass(topLevel_, &TopLevelProcedure, this);
         SetPropW(topLevel_, kFrameProperty, this);
         LONG_PTR style = GetWindowLongPtrW(topLevel_, GWL_STYLE);
         style &= ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME);
@@ -149,13 +148,12 @@ protected:
         SetWindowPos(topLevel_, nullptr, 0, 0, 0, 0,
                      SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         ApplyOpacity();
-        Rebuild();
+        Refresh();
     }
 
 private:
-    static LRESULT CALLBACK TopLevelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                              DWORD_PTR data) {
-        return reinterpret_cast<Frame*>(data)->OnTopLevelMessage(window, message, wParam, lParam);
+    static LRESULT TopLevelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data) {
+        return static_cast<Frame*>(data)->OnTopLevelMessage(window, message, wParam, lParam);
     }
 
     LRESULT OnTopLevelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -185,6 +183,9 @@ private:
                 Refresh();
             }
             break;
+        case WM_SHOWWINDOW:
+            if (wParam && !surface_) Rebuild();  // the region must be in place before the window maps
+            break;
         case WM_GETMINMAXINFO:
             OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
             return 0;
@@ -204,11 +205,11 @@ private:
             OnLeftButtonUpOnSurface(at);
             return 0;
         }
-        return DefSubclassProc(window, message, wParam, lParam);
+        return CallPrevious(window, message, wParam, lParam);
     }
 
     void OnGetMinMaxInfo(MINMAXINFO& info) {
-        DefSubclassProc(topLevel_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        CallPrevious(topLevel_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
         const SkinImage* image = background_.Image(1);
         int minimumWidth = Number(kMinimumWidth, -1), minimumHeight = Number(kMinimumHeight, -1);
         int maximumWidth = Number(kMaximumWidth, -1), maximumHeight = Number(kMaximumHeight, -1);
@@ -387,6 +388,11 @@ private:
 
     void Refresh() {
         if (!topLevel_) return;
+        // A hidden window is built once, when it is about to show (WM_SHOWWINDOW).
+        if (!IsWindowVisible(topLevel_)) {
+            surface_.reset();
+            return;
+        }
         Rebuild();
         RedrawWindow(topLevel_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     }

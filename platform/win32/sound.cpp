@@ -15,6 +15,7 @@ namespace {
 
 struct Playback {
     std::vector<unsigned char> samples;
+    WAVEFORMATEX format = {};
     HWAVEOUT device = nullptr;
     HANDLE bufferDone = nullptr;   // signalled by the device
     HANDLE stop = nullptr;         // signalled by the end of the program
@@ -37,6 +38,13 @@ std::mutex g_lock;
 std::vector<std::unique_ptr<Playback>> g_playing;
 
 void Play(Playback* p) {
+    // Opened here, not by the caller: the first open in a process is slow, and no device, or one
+    // that refuses the format, just means silence.
+    if (waveOutOpen(&p->device, WAVE_MAPPER, &p->format, reinterpret_cast<DWORD_PTR>(p->bufferDone), 0,
+                    CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+        p->finished = true;
+        return;
+    }
     WAVEHDR header = {};
     header.lpData = reinterpret_cast<LPSTR>(p->samples.data());
     header.dwBufferLength = static_cast<DWORD>(p->samples.size());
@@ -92,17 +100,12 @@ bool PlaySoundData(ByteBlock sound, bool loop) {
     p->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!p->bufferDone || !p->stop) return false;
 
-    WAVEFORMATEX format = {};
-    format.wFormatTag = wave.formatTag;
-    format.nChannels = wave.channels;
-    format.nSamplesPerSec = wave.sampleRate;
-    format.nAvgBytesPerSec = wave.byteRate;
-    format.nBlockAlign = wave.blockAlign;
-    format.wBitsPerSample = wave.bitsPerSample;
-    // No device, or one that refuses the format: silence, and nothing to report.
-    if (waveOutOpen(&p->device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(p->bufferDone), 0,
-                    CALLBACK_EVENT) != MMSYSERR_NOERROR)
-        return false;
+    p->format.wFormatTag = wave.formatTag;
+    p->format.nChannels = wave.channels;
+    p->format.nSamplesPerSec = wave.sampleRate;
+    p->format.nAvgBytesPerSec = wave.byteRate;
+    p->format.nBlockAlign = wave.blockAlign;
+    p->format.wBitsPerSample = wave.bitsPerSample;
 
     Playback* raw = p.get();
     p->thread = std::thread(Play, raw);

@@ -156,11 +156,9 @@ TEST(PlaySoundData, RefusesWhatIsNotAWaveImage) {
 }
 
 TEST(PlaySoundData, OverlappingSoundsPlayFromTheirOwnCopies) {
-    bool haveDevice = waveOutGetNumDevs() > 0;
     for (int i = 0; i < 6; ++i) {
         std::vector<unsigned char> w = Tone(4410);
-        bool started = PlaySoundData({w.data(), static_cast<uint32_t>(w.size())}, false);
-        EXPECT_EQ(started, haveDevice);
+        EXPECT_TRUE(PlaySoundData({w.data(), static_cast<uint32_t>(w.size())}, false));
         std::fill(w.begin(), w.end(), 0);  // the caller's block may go at once
     }
     for (int wait = 0; wait < 200 && rt::PlayingSoundCount() > 0; ++wait) Sleep(20);
@@ -169,8 +167,8 @@ TEST(PlaySoundData, OverlappingSoundsPlayFromTheirOwnCopies) {
 
 TEST(PlaySoundData, StopAllEndsLoopingSounds) {
     std::vector<unsigned char> w = Tone(44100);
-    bool started = PlaySoundData({w.data(), static_cast<uint32_t>(w.size())}, true);
-    if (!started) GTEST_SKIP() << "no wave-output device";
+    if (waveOutGetNumDevs() == 0) GTEST_SKIP() << "no wave-output device";
+    ASSERT_TRUE(PlaySoundData({w.data(), static_cast<uint32_t>(w.size())}, true));
     Sleep(50);
     EXPECT_EQ(rt::PlayingSoundCount(), 1);
     rt::StopAllSounds();

@@ -491,6 +491,12 @@ TEST_F(Kit, TheEditBoxHoldsGbkTextAndWhatIsTyped) {
     GetWindowTextW(box, shown, 64);
     EXPECT_STREQ(shown, L"C:\\腾讯游戏\\英雄联盟\\游戏") << "the box carries the content for probes";
 
+    SendMessageW(edit, WM_CHAR, 1, 0);  // Ctrl+A
+    SendMessageW(edit, WM_CHAR, L'D', 0);
+    read = ReadProperty<Text>(kSkinned, kEdit, 8);
+    EXPECT_STREQ(read, "D") << "Ctrl+A selects everything";
+    FreeText(read);
+
     WriteProperty(kSkinned, kEdit, 8, kWholeProperty, static_cast<const char*>(nullptr));
     EXPECT_EQ(ReadProperty<Text>(kSkinned, kEdit, 8), nullptr);
 
