@@ -148,10 +148,6 @@ const RoutineEntry* BoundRoutine(const UnitDescription& unit, int32_t event) {
     return found == g_bindings.end() ? nullptr : found->second;
 }
 
-bool EventsStopped() {
-    return g_eventsStopped;
-}
-
 void StopEvents() {
     g_eventsStopped = true;
 }

@@ -42,12 +42,11 @@ bool AnyLoaded();
 LoadedWindow* LoadedOfHandle(HWND topLevel);
 // Fatal when the window is not loaded or does not hold the unit.
 LoadedUnit& RequireUnit(WindowNumber window, UnitNumber unit);
-LoadedUnit* UnitOfHandle(HWND unitWindow, LoadedWindow** owner = nullptr);
+LoadedUnit* UnitOfHandle(HWND unitWindow);
 // A unit's origin in the top-level window's client area.
 POINT UnitOrigin(const LoadedWindow& window, const UnitDescription& unit);
 void DestroyLoadedNow(LoadedWindow& window);
 
-bool EventsStopped();
 void StopEvents();
 
 // Runs one message through the program's keyboard handling, then dispatches it.

@@ -106,7 +106,6 @@ LoadedWindow* Create(const WindowDescription& d, HWND owner) {
         return nullptr;
     }
     raw->window = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(raw));
     if (s.controlBox && !s.closeAllowed) EnableMenuItem(GetSystemMenu(hwnd, FALSE), SC_CLOSE, MF_GRAYED);
 
     raw->units.resize(d.units.size());
@@ -227,13 +226,10 @@ LoadedUnit& RequireUnit(WindowNumber window, UnitNumber unit) {
     NotLoaded(window, unit);
 }
 
-LoadedUnit* UnitOfHandle(HWND unitWindow, LoadedWindow** owner) {
+LoadedUnit* UnitOfHandle(HWND unitWindow) {
     for (const auto& w : g_loaded)
         for (LoadedUnit& u : w->units)
-            if (u.window == unitWindow) {
-                if (owner) *owner = w.get();
-                return &u;
-            }
+            if (u.window == unitWindow) return &u;
     return nullptr;
 }
 
