@@ -103,14 +103,15 @@ std::wstring LabelText(HWND notice) {
     return text;
 }
 
+constexpr int kCounts = 5;
 struct Counts {
-    LRESULT values[4] = {};
+    LRESULT values[kCounts] = {};
 };
 
 Counts ReadCounts() {
     Counts c;
     HWND counter = FindWindowW(L"DirswitchCounts", nullptr);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kCounts; ++i)
         if (counter) SendMessageTimeoutW(counter, WM_APP + 1, i, 0, SMTO_ABORTIFHUNG, 2000, reinterpret_cast<PDWORD_PTR>(&c.values[i]));
     return c;
 }
@@ -198,8 +199,8 @@ int wmain(int argc, wchar_t** argv) {
         Check(wrong == 0, "the file held exactly the last document after each of " + std::to_string(count) + " switches");
         Check(wrongNotice == 0, "each notice told its own switch");
         Check(TemporaryFiles(config) == 0, "no temporary file left");
-        const char* names[4] = {"live texts", "GDI objects", "USER objects", "handles"};
-        for (int i = 0; i < 4; ++i)
+        const char* names[kCounts] = {"live texts", "GDI objects", "USER objects", "handles", "windows"};
+        for (int i = 0; i < kCounts; ++i)
             Check(last.values[i] <= first.values[i],
                   std::string(names[i]) + " back to the count after the first switch (" + std::to_string(first.values[i]) +
                       " -> " + std::to_string(last.values[i]) + ")");
