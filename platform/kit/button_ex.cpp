@@ -12,14 +12,6 @@ enum ButtonProperty : int32_t {
     kOpacity = 13,
 };
 
-enum ButtonEvent : int32_t {
-    kClick = 0,
-    kEntered = 2,
-    kLeft = 3,
-    kPressed = 4,
-    kReleased = 5,
-};
-
 class Button : public Control {
 public:
     explicit Button(const UnitDescription& unit)
@@ -41,26 +33,26 @@ protected:
     void OnPointerEntered(WPARAM keys, LPARAM packed) override {
         hot_ = true;
         Redraw();
-        Raise(kEntered, static_cast<int32_t>(keys), static_cast<int32_t>(packed));
+        Raise(kEventEntered, static_cast<int32_t>(keys), static_cast<int32_t>(packed));
     }
 
     void OnPointerLeft(const PointerLeft& how) override {
         hot_ = false;
         Redraw();
-        Raise(kLeft, how.first, how.second);
+        Raise(kEventLeft, how.first, how.second);
     }
 
     void OnLeftButtonDown(WPARAM keys, POINT at) override {
         hot_ = true;
         Redraw();
-        Raise(kPressed, PackPoint(at), static_cast<int32_t>(keys));
+        Raise(kEventPressed, PackPoint(at), static_cast<int32_t>(keys));
     }
 
     // No capture: a release elsewhere belongs to whatever is there, and is no click.
     void OnLeftButtonUp(WPARAM keys, POINT at, bool pressedHere) override {
         Redraw();
-        if (pressedHere && !Raise(kClick)) return;
-        Raise(kReleased, PackPoint(at), static_cast<int32_t>(keys));
+        if (pressedHere && !Raise(kEventClick)) return;
+        Raise(kEventReleased, PackPoint(at), static_cast<int32_t>(keys));
     }
 
 private:

@@ -151,6 +151,15 @@ void ForgetPointerWindow(HWND topLevel);
 
 // ---- Controls (kit.cpp) ----
 
+// The events every control raises, by number.
+enum ControlEvent : int32_t {
+    kEventClick = 0,
+    kEventEntered = 2,
+    kEventLeft = 3,
+    kEventPressed = 4,
+    kEventReleased = 5,
+};
+
 // The window behind every unit of the kit. One window procedure for all kinds;
 // kinds fill in content and react to pointer and button events.
 class Control {
@@ -188,9 +197,9 @@ protected:
 
     virtual void OnCreated() {}
     virtual void OnPointerEntered(WPARAM keys, LPARAM packed) {
-        Raise(2, static_cast<int32_t>(keys), static_cast<int32_t>(packed));
+        Raise(kEventEntered, static_cast<int32_t>(keys), static_cast<int32_t>(packed));
     }
-    virtual void OnPointerLeft(const PointerLeft& how) { Raise(3, how.first, how.second); }
+    virtual void OnPointerLeft(const PointerLeft& how) { Raise(kEventLeft, how.first, how.second); }
     virtual void OnLeftButtonDown(WPARAM, POINT) {}
     virtual void OnLeftButtonUp(WPARAM, POINT, bool /*pressedHere*/) {}
     virtual bool OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }

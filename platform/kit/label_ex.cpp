@@ -16,8 +16,6 @@ enum LabelProperty : int32_t {
     kOpacity = 16,
 };
 
-constexpr int32_t kPressedEvent = 4;
-
 class Label : public Control {
 public:
     explicit Label(const UnitDescription& unit) : Control(unit), style_(TextStyleOf(unit, kFont)) {}
@@ -44,7 +42,7 @@ protected:
     }
 
     void OnLeftButtonDown(WPARAM keys, POINT at) override {
-        Raise(kPressedEvent, PackPoint(at), static_cast<int32_t>(keys));
+        Raise(kEventPressed, PackPoint(at), static_cast<int32_t>(keys));
     }
 
 private:
