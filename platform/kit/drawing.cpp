@@ -390,41 +390,46 @@ GridAxis SplitGridAxis(int32_t sourceLength, int32_t nearMargin, int32_t farMarg
     return axis;
 }
 
-void DrawNineGrid(Gdiplus::Graphics& g, const SkinImage& image, const Rect& target) {
-    if (!image.picture || target.Width <= 0 || target.Height <= 0) return;
+bool NineGridPixels(const SkinImage& image, int width, int height, uint32_t* out) {
+    if (!image.picture || width <= 0 || height <= 0) return false;
     int sourceWidth = static_cast<int>(image.picture->GetWidth());
     int sourceHeight = static_cast<int>(image.picture->GetHeight());
-    std::vector<AxisSample> columns =
-        SampleAxis(SplitGridAxis(sourceWidth, image.margin[0], image.margin[2], target.Width));
-    std::vector<AxisSample> rows =
-        SampleAxis(SplitGridAxis(sourceHeight, image.margin[1], image.margin[3], target.Height));
-
+    std::vector<AxisSample> columns = SampleAxis(SplitGridAxis(sourceWidth, image.margin[0], image.margin[2], width));
+    std::vector<AxisSample> rows = SampleAxis(SplitGridAxis(sourceHeight, image.margin[1], image.margin[3], height));
     Rect all(0, 0, sourceWidth, sourceHeight);
-    Gdiplus::BitmapData from, to;
+    Gdiplus::BitmapData from;
     if (image.picture->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &from) != Gdiplus::Ok)
-        return;
-    Bitmap stretched(target.Width, target.Height, PixelFormat32bppPARGB);
-    Rect out(0, 0, target.Width, target.Height);
-    if (stretched.LockBits(&out, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &to) == Gdiplus::Ok) {
-        for (int y = 0; y < target.Height; ++y) {
-            const AxisSample& row = rows[y];
-            auto line = [&](int index) {
-                return reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(from.Scan0) + index * from.Stride);
-            };
-            const uint32_t* upper = line(row.first);
-            const uint32_t* lower = line(row.second);
-            auto* pixel = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(to.Scan0) + y * to.Stride);
-            for (int x = 0; x < target.Width; ++x) {
-                const AxisSample& column = columns[x];
-                uint32_t top = Blend(upper[column.first], upper[column.second], column.weight);
-                uint32_t bottom = Blend(lower[column.first], lower[column.second], column.weight);
-                pixel[x] = Blend(top, bottom, row.weight);
-            }
+        return false;
+    auto line = [&](int index) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(from.Scan0) + index * from.Stride);
+    };
+    for (int y = 0; y < height; ++y) {
+        const AxisSample& row = rows[y];
+        const uint32_t* upper = line(row.first);
+        const uint32_t* lower = line(row.second);
+        uint32_t* pixel = out + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const AxisSample& column = columns[x];
+            uint32_t top = Blend(upper[column.first], upper[column.second], column.weight);
+            uint32_t bottom = Blend(lower[column.first], lower[column.second], column.weight);
+            pixel[x] = Blend(top, bottom, row.weight);
         }
-        stretched.UnlockBits(&to);
     }
     image.picture->UnlockBits(&from);
-    g.DrawImage(&stretched, target, 0, 0, target.Width, target.Height, Gdiplus::UnitPixel);
+    return true;
+}
+
+void DrawNineGrid(Gdiplus::Graphics& g, const SkinImage& image, const Rect& target) {
+    if (!image.picture || target.Width <= 0 || target.Height <= 0) return;
+    Bitmap stretched(target.Width, target.Height, PixelFormat32bppPARGB);
+    Rect out(0, 0, target.Width, target.Height);
+    Gdiplus::BitmapData to;
+    if (stretched.LockBits(&out, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &to) != Gdiplus::Ok) return;
+    // The locked rows are contiguous: a 32-bit row needs no padding.
+    bool drawn = to.Stride == target.Width * 4 && NineGridPixels(image, target.Width, target.Height,
+                                                                 static_cast<uint32_t*>(to.Scan0));
+    stretched.UnlockBits(&to);
+    if (drawn) g.DrawImage(&stretched, target, 0, 0, target.Width, target.Height, Gdiplus::UnitPixel);
 }
 
 PaintBuffer::PaintBuffer(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {

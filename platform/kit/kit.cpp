@@ -279,19 +279,33 @@ void ControlKind::WriteText(HWND unit, int32_t property, const char* text) {
 
 namespace {
 
-const wchar_t kSubclassProperty[] = L"DirswitchSubclass";
-
 struct Routing {
+    HWND window;
     WNDPROC previous;
     SubclassProcedure procedure;
     void* data;
 };
 
+// Kept in the process rather than as window properties, which live in the window server: the
+// routing is looked up for every message the subclassed windows get.
+std::vector<Routing>& Routings() {
+    static auto* routings = new std::vector<Routing>;
+    return *routings;
+}
+
+const Routing* RoutingOf(HWND window) {
+    for (const Routing& routing : Routings())
+        if (routing.window == window) return &routing;
+    return nullptr;
+}
+
 LRESULT CALLBACK RoutedProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* routing = static_cast<Routing*>(GetPropW(window, kSubclassProperty));
+    const Routing* routing = RoutingOf(window);
     if (!routing) return DefWindowProcW(window, message, wParam, lParam);
-    if (message != WM_NCDESTROY) return routing->procedure(window, message, wParam, lParam, routing->data);
-    LRESULT result = routing->procedure(window, message, wParam, lParam, routing->data);
+    SubclassProcedure procedure = routing->procedure;
+    void* data = routing->data;
+    if (message != WM_NCDESTROY) return procedure(window, message, wParam, lParam, data);
+    LRESULT result = procedure(window, message, wParam, lParam, data);
     Unsubclass(window);
     return result;
 }
@@ -299,22 +313,31 @@ LRESULT CALLBACK RoutedProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 void Subclass(HWND window, SubclassProcedure procedure, void* data) {
-    auto* routing = new Routing{nullptr, procedure, data};
-    SetPropW(window, kSubclassProperty, routing);
-    routing->previous = reinterpret_cast<WNDPROC>(
+    Routings().push_back({window, nullptr, procedure, data});
+    WNDPROC previous = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RoutedProcedure)));
+    for (Routing& routing : Routings())
+        if (routing.window == window) routing.previous = previous;
 }
 
 void Unsubclass(HWND window) {
-    auto* routing = static_cast<Routing*>(RemovePropW(window, kSubclassProperty));
-    if (!routing) return;
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == RoutedProcedure)
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(routing->previous));
-    delete routing;
+    std::vector<Routing>& routings = Routings();
+    for (size_t i = 0; i < routings.size(); ++i) {
+        if (routings[i].window != window) continue;
+        if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == RoutedProcedure)
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(routings[i].previous));
+        routings.erase(routings.begin() + i);
+        return;
+    }
+}
+
+void* SubclassData(HWND window, SubclassProcedure procedure) {
+    const Routing* routing = RoutingOf(window);
+    return routing && routing->procedure == procedure ? routing->data : nullptr;
 }
 
 LRESULT CallPrevious(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* routing = static_cast<Routing*>(GetPropW(window, kSubclassProperty));
+    const Routing* routing = RoutingOf(window);
     if (!routing) return DefWindowProcW(window, message, wParam, lParam);
     return CallWindowProcW(routing->previous, window, message, wParam, lParam);
 }

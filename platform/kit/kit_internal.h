@@ -82,6 +82,8 @@ void DrawSkinText(Gdiplus::Graphics& g, const std::wstring& text, const Gdiplus:
 
 // Stretches image over target, keeping its margins unscaled where they fit.
 void DrawNineGrid(Gdiplus::Graphics& g, const SkinImage& image, const Gdiplus::Rect& target);
+// The same into width * height premultiplied pixels, row after row; false without a usable picture.
+bool NineGridPixels(const SkinImage& image, int width, int height, uint32_t* out);
 
 // One axis of a nine-grid: boundaries 0, near, far, end in source and in target.
 struct GridAxis {
@@ -102,6 +104,8 @@ public:
     int Height() const { return height_; }
     HDC Dc() const { return dc_; }
     const uint32_t* Pixels() const { return static_cast<const uint32_t*>(bits_); }
+    // Width() * Height() pixels, top-down; call before any GDI+ drawing.
+    uint32_t* MutablePixels() { return static_cast<uint32_t*>(bits_); }
     // GDI+ drawing; call after any GDI drawing into Dc().
     Gdiplus::Graphics& Graphics();
     // Completes GDI+ drawing and lets its objects go: a buffer kept past
@@ -254,6 +258,8 @@ using SubclassProcedure = LRESULT (*)(HWND window, UINT message, WPARAM wParam, 
 void Subclass(HWND window, SubclassProcedure procedure, void* data);
 void Unsubclass(HWND window);
 LRESULT CallPrevious(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The data a window was subclassed with through this procedure; null otherwise.
+void* SubclassData(HWND window, SubclassProcedure procedure);
 
 UnitKind* WindowExKind();
 UnitKind* ButtonExKind();

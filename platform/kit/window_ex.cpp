@@ -28,7 +28,6 @@ enum FrameProperty : int32_t {
 
 enum TitleButton { kNoButton = -1, kMinimise = 0, kMaximise = 1, kClose = 2 };
 
-const wchar_t kFrameProperty[] = L"DirswitchFrame";  // the top-level's Frame
 constexpr int kTitleButtonSize = 30;
 constexpr int kTitleButtonsRight = 2;  // gap between the close button and the window's edge
 constexpr int kBandPadding = 8;
@@ -42,18 +41,12 @@ constexpr int kMaximiseSlot = 4;
 constexpr int kRestoreSlot = 7;
 constexpr int kCloseSlot = 10;
 
-// The opaque part of a picture as a window region; null when all of it is opaque.
-HRGN RegionFromAlpha(Gdiplus::Bitmap& picture) {
-    int width = static_cast<int>(picture.GetWidth());
-    int height = static_cast<int>(picture.GetHeight());
-    Gdiplus::Rect all(0, 0, width, height);
-    Gdiplus::BitmapData data;
-    if (picture.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok)
-        return nullptr;
+// The opaque part of premultiplied pixels as a window region; null when all of it is opaque.
+HRGN RegionFromAlpha(const uint32_t* pixels, int width, int height) {
     std::vector<RECT> rects;
     size_t previousRowStart = 0, previousRowEnd = 0;
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
+        const uint32_t* row = pixels + static_cast<size_t>(y) * width;
         size_t rowStart = rects.size();
         for (int x = 0; x < width;) {
             while (x < width && (row[x] >> 24) < kRegionAlpha) ++x;
@@ -75,7 +68,6 @@ HRGN RegionFromAlpha(Gdiplus::Bitmap& picture) {
             previousRowEnd = rects.size();
         }
     }
-    picture.UnlockBits(&data);
     if (rects.size() == 1 && rects[0].left == 0 && rects[0].top == 0 && rects[0].right == width &&
         rects[0].bottom == height)
         return nullptr;
@@ -104,20 +96,22 @@ public:
     ~Frame() override {
         if (topLevel_) {
             Unsubclass(topLevel_);
-            RemovePropW(topLevel_, kFrameProperty);
             ForgetPointerWindow(topLevel_);
         }
     }
 
-    static Frame* Of(HWND topLevel) { return static_cast<Frame*>(GetPropW(topLevel, kFrameProperty)); }
+    static Frame* Of(HWND topLevel) { return static_cast<Frame*>(SubclassData(topLevel, &TopLevelProcedure)); }
 
     PaintBuffer& Surface() {
+        if (!SurfaceFits()) Rebuild();
+        return *surface_;
+    }
+
+    bool SurfaceFits() const {
         RECT client;
         GetClientRect(topLevel_, &client);
-        if (!surface_ || surface_->Width() != std::max<int>(client.right, 1) ||
-            surface_->Height() != std::max<int>(client.bottom, 1))
-            Rebuild();
-        return *surface_;
+        return surface_ && surface_->Width() == std::max<int>(client.right, 1) &&
+               surface_->Height() == std::max<int>(client.bottom, 1);
     }
 
     void WriteNumber(int32_t property, int32_t value) override {
@@ -137,7 +131,6 @@ protected:
     void OnCreated() override {
         topLevel_ = TopLevel();
         Subclass(topLevel_, &TopLevelProcedure, this);
-        SetPropW(topLevel_, kFrameProperty, this);
         LONG_PTR style = GetWindowLongPtrW(topLevel_, GWL_STYLE);
         style &= ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME);
         SetWindowLongPtrW(topLevel_, GWL_STYLE, style | WS_CLIPCHILDREN);
@@ -180,7 +173,8 @@ private:
             if (wParam != SIZE_MINIMIZED) {
                 // The title-bar buttons have moved away from under the pointer.
                 SetTitleButtonState(TitleButtonUnderPointer(), kNoButton);
-                Refresh();
+                // The first show reports the size the skin was just built for.
+                if (!SurfaceFits()) Refresh();
             }
             break;
         case WM_SHOWWINDOW:
@@ -330,20 +324,26 @@ private:
         RECT client;
         GetClientRect(topLevel_, &client);
         int width = std::max<int>(client.right, 1), height = std::max<int>(client.bottom, 1);
-        Gdiplus::Bitmap skin(width, height, PixelFormat32bppPARGB);
-        {
-            Gdiplus::Graphics g(&skin);
-            g.Clear(Gdiplus::Color(0, 0, 0, 0));
-            if (const SkinImage* image = background_.Image(1))
-                DrawNineGrid(g, *image, Gdiplus::Rect(0, 0, width, height));
-        }
-        SetWindowRgn(topLevel_, RegionFromAlpha(skin), IsWindowVisible(topLevel_));
-
+        // Plain pixel work: the skin straight into the surface, its region, then the face colour under it.
         surface_ = std::make_unique<PaintBuffer>(width, height);
+        uint32_t* pixels = surface_->MutablePixels();
+        size_t count = static_cast<size_t>(width) * height;
+        const SkinImage* image = background_.Image(1);
+        if (!image || !NineGridPixels(*image, width, height, pixels)) std::fill(pixels, pixels + count, 0u);
+        SetWindowRgn(topLevel_, RegionFromAlpha(pixels, width, height), IsWindowVisible(topLevel_));
+        COLORREF face = GetSysColor(COLOR_BTNFACE);
+        const uint32_t faceChannels[3] = {GetBValue(face), GetGValue(face), GetRValue(face)};
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t p = pixels[i];
+            uint32_t uncovered = 255 - (p >> 24);
+            uint32_t result = 0xFF000000u;
+            for (int c = 0; c < 3; ++c) {
+                uint32_t channel = ((p >> (8 * c)) & 0xFF) + (faceChannels[c] * uncovered + 127) / 255;
+                result |= std::min<uint32_t>(channel, 255) << (8 * c);
+            }
+            pixels[i] = result;
+        }
         Gdiplus::Graphics& g = surface_->Graphics();
-        g.Clear(ColourOf(GetSysColor(COLOR_BTNFACE)));
-        g.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
-        g.DrawImage(&skin, Gdiplus::Rect(0, 0, width, height), 0, 0, width, height, Gdiplus::UnitPixel);
         DrawTitleBand(g, width);
         surface_->FinishDrawing();
     }

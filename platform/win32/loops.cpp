@@ -53,8 +53,8 @@ void RunMessageLoop() {
 void ProcessPendingEvents() {
     MSG message;
     // A quit message stays queued for the loop that owns it.
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) break;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD) && message.message != WM_QUIT) {
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) break;
         if (message.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(message.wParam));
             break;

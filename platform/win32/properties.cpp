@@ -21,32 +21,51 @@ bool IsTopLevel(const LoadedUnit& unit) {
     return unit.kind == nullptr;
 }
 
+// A control's outer rectangle in its top-level window's client area.
+RECT PlaceInTopLevel(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// While the window is being created the place lives in the unit's record: a creation handler that
+// resizes a control step by step then costs no window-manager work until the window is finished.
+RECT ControlPlace(LoadedWindow& window, LoadedUnit& unit) {
+    if (!window.creating) return PlaceInTopLevel(unit.window);
+    if (!unit.placeKnown) {
+        unit.place = PlaceInTopLevel(unit.window);
+        unit.placeKnown = true;
+    }
+    return unit.place;
+}
+
 // The origin of the unit's described parent in the window's client area (0, 0 for the window itself).
-POINT ParentOrigin(WindowNumber window, const LoadedUnit& unit) {
+POINT ParentOrigin(LoadedWindow& window, const LoadedUnit& unit) {
     POINT origin = {0, 0};
     if (IsTopLevel(unit) || unit.description->parent == 0) return origin;
-    LoadedUnit& parent = rt::RequireUnit(window, unit.description->parent);
-    RECT r;
-    GetWindowRect(parent.window, &r);
-    MapWindowPoints(nullptr, GetParent(parent.window), reinterpret_cast<POINT*>(&r), 2);
+    LoadedUnit& parent = rt::RequireUnit(window.description->number, unit.description->parent);
+    if (IsTopLevel(parent)) return origin;
+    RECT r = ControlPlace(window, parent);
     origin.x = r.left;
     origin.y = r.top;
     return origin;
 }
 
-// Outer rectangle: screen coordinates for a window, parent-relative for a control.
-RECT UnitRect(WindowNumber window, const LoadedUnit& unit) {
+// Outer rectangle: screen coordinates for a window, relative to its described parent for a control.
+RECT UnitRect(LoadedWindow& window, LoadedUnit& unit) {
     RECT r;
-    GetWindowRect(unit.window, &r);
-    if (!IsTopLevel(unit)) {
-        MapWindowPoints(nullptr, GetParent(unit.window), reinterpret_cast<POINT*>(&r), 2);
-        POINT origin = ParentOrigin(window, unit);
-        OffsetRect(&r, -origin.x, -origin.y);
+    if (IsTopLevel(unit)) {
+        GetWindowRect(unit.window, &r);
+        return r;
     }
+    r = ControlPlace(window, unit);
+    POINT origin = ParentOrigin(window, unit);
+    OffsetRect(&r, -origin.x, -origin.y);
     return r;
 }
 
-void WriteGeometry(WindowNumber window, LoadedUnit& unit, int32_t property, int32_t value) {
+void WriteGeometry(LoadedWindow& window, LoadedUnit& unit, int32_t property, int32_t value) {
     RECT r = UnitRect(window, unit);
     int x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
@@ -60,8 +79,19 @@ void WriteGeometry(WindowNumber window, LoadedUnit& unit, int32_t property, int3
         POINT origin = ParentOrigin(window, unit);
         x += origin.x;
         y += origin.y;
+        if (window.creating) {
+            unit.place = {x, y, x + w, y + h};
+            unit.placeKnown = true;
+            unit.placeChanged = true;
+            return;
+        }
     }
     SetWindowPos(unit.window, nullptr, x, y, w, h, flags);
+}
+
+LoadedWindow& WindowOf(WindowNumber window, UnitNumber unit) {
+    rt::RequireUnit(window, unit);  // fatal when either is missing
+    return *rt::FindLoaded(window);
 }
 
 }  // namespace
@@ -70,14 +100,14 @@ template <>
 int32_t ReadProperty<int32_t>(WindowNumber window, UnitNumber unitNumber, int32_t property, int32_t) {
     LoadedUnit& unit = rt::RequireUnit(window, unitNumber);
     switch (property) {
-    case kPropLeft: return UnitRect(window, unit).left;
-    case kPropTop: return UnitRect(window, unit).top;
+    case kPropLeft: return UnitRect(WindowOf(window, unitNumber), unit).left;
+    case kPropTop: return UnitRect(WindowOf(window, unitNumber), unit).top;
     case kPropWidth: {
-        RECT r = UnitRect(window, unit);
+        RECT r = UnitRect(WindowOf(window, unitNumber), unit);
         return r.right - r.left;
     }
     case kPropHeight: {
-        RECT r = UnitRect(window, unit);
+        RECT r = UnitRect(WindowOf(window, unitNumber), unit);
         return r.bottom - r.top;
     }
     case kPropTag: return 0;
@@ -102,7 +132,7 @@ void WriteProperty(WindowNumber window, UnitNumber unitNumber, int32_t property,
     case kPropLeft:
     case kPropTop:
     case kPropWidth:
-    case kPropHeight: WriteGeometry(window, unit, property, value); return;
+    case kPropHeight: WriteGeometry(WindowOf(window, unitNumber), unit, property, value); return;
     case kPropTag: return;
     case kPropVisible: ShowWindow(unit.window, value ? SW_SHOWNA : SW_HIDE); return;
     case kPropDisabled: EnableWindow(unit.window, value ? FALSE : TRUE); return;
@@ -119,3 +149,18 @@ void WriteProperty(WindowNumber window, UnitNumber unitNumber, int32_t property,
     }
     if (property >= 8 && unit.kind) unit.kind->WriteText(unit.window, property, text);
 }
+
+namespace rt {
+
+void EndCreation(LoadedWindow& window) {
+    window.creating = false;
+    for (LoadedUnit& unit : window.units) {
+        if (!unit.placeChanged) continue;
+        const RECT& r = unit.place;
+        SetWindowPos(unit.window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        unit.placeKnown = unit.placeChanged = false;
+    }
+}
+
+}  // namespace rt

@@ -16,6 +16,11 @@ struct LoadedUnit {
     HWND window = nullptr;
     std::string tag;           // GBK
     int32_t mousePointer = 0;
+    // While the window is being created, a control's place in the top-level's client area is
+    // kept here and applied once when creation ends (see rt::EndCreation).
+    bool placeKnown = false;
+    bool placeChanged = false;
+    RECT place = {};
 };
 
 struct LoadedWindow {
@@ -27,6 +32,8 @@ struct LoadedWindow {
     std::vector<std::pair<HWND, bool>> disabledForModal;
     // The window that was active before a modal load; it gets the activation back.
     HWND activeBefore = nullptr;
+    // From creation until its creation events have returned.
+    bool creating = false;
 };
 
 namespace rt {
@@ -46,6 +53,8 @@ LoadedUnit* UnitOfHandle(HWND unitWindow);
 // A unit's origin in the top-level window's client area.
 POINT UnitOrigin(const LoadedWindow& window, const UnitDescription& unit);
 void DestroyLoadedNow(LoadedWindow& window);
+// Moves the controls whose geometry was written during creation to their final places.
+void EndCreation(LoadedWindow& window);
 
 void StopEvents();
 

@@ -169,6 +169,7 @@ bool Load(WindowNumber number, WindowNumber ownerNumber, bool modal) {
     LoadedWindow* w = Create(*d, owner);
     if (!w) return false;
     HWND hwnd = w->window;
+    w->creating = true;
     RaiseUnitEvent(hwnd, 0);
     if (!IsWindow(hwnd)) return true;
     if (modal) {
@@ -176,6 +177,7 @@ bool Load(WindowNumber number, WindowNumber ownerNumber, bool modal) {
         RaiseUnitEvent(hwnd, 4);
         if (!IsWindow(hwnd)) return true;
     }
+    rt::EndCreation(*w);
     if (!d->settings.visible) return true;
     if (modal) w->activeBefore = GetActiveWindow();
     ShowWindow(hwnd, SW_SHOW);

@@ -120,6 +120,9 @@ const wchar_t kLiveNotice[] = L" 正转换完毕 使用多玩盒子进入游戏 
 const wchar_t kTestNotice[] = L" 体验服转换完毕 使用多玩盒子进入游戏 禁止使用TGP";
 const wchar_t kFailureNotice[] = L" 转换失败 请检查游戏目录";
 
+// The notice chime lasts 1.6 s.
+constexpr DWORD kChimeEndsMs = 2500;
+
 struct Program {
     HWND main = nullptr;
     RECT rect = {};
@@ -192,9 +195,13 @@ int wmain(int argc, wchar_t** argv) {
             std::wstring notice = Switch(p, live);
             if (ReadFileBytes(target) != (live ? liveDocument : testDocument)) ++wrong;
             if (notice != (live ? kLiveNotice : kTestNotice)) ++wrongNotice;
-            if (i == 1) first = ReadCounts();
+            // Counted when no chime plays: a playing sound holds a thread and its device.
+            if (i == 1) {
+                Sleep(kChimeEndsMs);
+                first = ReadCounts();
+            }
         }
-        Sleep(300);
+        Sleep(kChimeEndsMs);
         Counts last = ReadCounts();
         Check(wrong == 0, "the file held exactly the last document after each of " + std::to_string(count) + " switches");
         Check(wrongNotice == 0, "each notice told its own switch");
