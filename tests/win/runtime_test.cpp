@@ -212,6 +212,41 @@ TEST_F(Runtime, GeometryReadsAndWrites) {
     EXPECT_EQ(ReadProperty<int32_t>(kHost, kBoxB, kPropTop), 10);
 }
 
+// Written while the window is created, the geometry reads back at once and the controls stand
+// there once the window shows.
+TEST_F(Runtime, GeometryWrittenDuringCreation) {
+    int32_t grown = 0, childLeft = 0;
+    g_onHostCreated = [&] {
+        for (int step = 0; step < 44; ++step)
+            WriteProperty(kHost, kBoxA, kPropWidth, kWholeProperty, ReadProperty<int32_t>(kHost, kBoxA, kPropWidth) + 9);
+        grown = ReadProperty<int32_t>(kHost, kBoxA, kPropWidth);
+        WriteProperty(kHost, kBoxB, kPropLeft, kWholeProperty, 120);  // C's described parent
+        WriteProperty(kHost, kBoxC, kPropLeft, kWholeProperty, 20);
+        WriteProperty(kHost, kBoxC, kPropHeight, kWholeProperty, 40000);
+        childLeft = ReadProperty<int32_t>(kHost, kBoxC, kPropLeft);
+    };
+    ASSERT_TRUE(LoadWindow({kHost, kHostUnit}, kNoOwner, false));
+    EXPECT_EQ(grown, 50 + 44 * 9);
+    EXPECT_EQ(childLeft, 20);
+
+    auto placed = [](UnitNumber unit) {
+        HWND control = Handle(kHost, unit);
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    RECT a = placed(kBoxA), b = placed(kBoxB), c = placed(kBoxC);
+    EXPECT_EQ(a.right - a.left, 50 + 44 * 9);
+    EXPECT_EQ(a.left, 10);
+    EXPECT_EQ(b.left, 120);
+    EXPECT_EQ(b.right - b.left, 60);
+    EXPECT_EQ(c.left, 140);
+    EXPECT_EQ(c.top, 16);
+    EXPECT_EQ(c.bottom - c.top, 32627);
+    EXPECT_EQ(ReadProperty<int32_t>(kHost, kBoxC, kPropLeft), 20);
+}
+
 TEST_F(Runtime, TextPropertiesAreCopies) {
     ASSERT_TRUE(LoadWindow({kHost, kHostUnit}, kNoOwner, false));
     Text written = CopyText("确定");
