@@ -1,7 +1,7 @@
 #include "platform/text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/fatal.h"
@@ -32,8 +32,16 @@ int32_t LiveTextCount() {
 }
 
 [[noreturn]] static void OutOfMemory(long long bytes) {
-    char message[64];
-    std::snprintf(message, sizeof message, "分配 %lld 字节内存失败!", bytes);
+    // Put together by hand, not with snprintf: on Windows that is MinGW's own printf, a large part
+    // of the program for this one message.
+    static const char kBefore[] = "分配 ";
+    static const char kAfter[] = " 字节内存失败!";
+    const size_t kDigits = 20;  // the longest long long, with its sign
+    char message[sizeof kBefore - 1 + kDigits + sizeof kAfter];
+    char* digits = message + sizeof kBefore - 1;
+    std::memcpy(message, kBefore, sizeof kBefore - 1);
+    char* end = std::to_chars(digits, digits + kDigits, bytes).ptr;
+    std::memcpy(end, kAfter, sizeof kAfter);  // with its terminating zero
     RuntimeFatal(0, message);
 }
 

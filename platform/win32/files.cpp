@@ -21,6 +21,13 @@ bool TargetWritable(const std::wstring& path) {
     return GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
+// std::to_wstring would format with swprintf, on Windows MinGW's own printf: a large part of the
+// program for this one use. std::to_string does without.
+std::wstring Decimal(unsigned long value) {
+    std::string digits = std::to_string(value);
+    return std::wstring(digits.begin(), digits.end());
+}
+
 bool WriteAll(HANDLE file, const unsigned char* data, uint32_t size) {
     while (size > 0) {
         DWORD written = 0;
@@ -40,8 +47,7 @@ bool WriteBytesToFile(const char* path, ByteBlock bytes) {
 
     // A temporary file beside the target, so that the final rename stays on one volume.
     static unsigned counter = 0;
-    std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                             std::to_wstring(++counter) + L".tmp";
+    std::wstring temporary = target + L"." + Decimal(GetCurrentProcessId()) + L"-" + Decimal(++counter) + L".tmp";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;

@@ -1,11 +1,11 @@
 // Sounds: each plays on a thread of its own from a private copy of its samples.
+// The threads and the lock are the system's own (not std::thread / std::mutex): those would link
+// the POSIX-threads emulation into the program for this one use.
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <atomic>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/riff.h"
@@ -21,29 +21,49 @@ struct Playback {
     HANDLE stop = nullptr;         // signalled by the end of the program
     bool loop = false;
     std::atomic<bool> finished{false};
-    std::thread thread;
+    HANDLE thread = nullptr;
+
+    // Waits for the thread to end and releases it.
+    void Join() {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        thread = nullptr;
+    }
 
     ~Playback() {
         // Normally joined at the end of the program; a test may simply return from main.
-        if (thread.joinable()) {
+        if (thread) {
             SetEvent(stop);
-            thread.join();
+            Join();
         }
         if (bufferDone) CloseHandle(bufferDone);
         if (stop) CloseHandle(stop);
     }
 };
 
-std::mutex g_lock;
+// Held only for moves in and out of the list, never while waiting for a thread.
+class Lock {
+public:
+    Lock() { AcquireSRWLockExclusive(&lock_); }
+    ~Lock() { ReleaseSRWLockExclusive(&lock_); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    static SRWLOCK lock_;
+};
+SRWLOCK Lock::lock_ = SRWLOCK_INIT;
+
 std::vector<std::unique_ptr<Playback>> g_playing;
 
-void Play(Playback* p) {
+DWORD WINAPI Play(void* data) {
+    Playback* p = static_cast<Playback*>(data);
     // Opened here, not by the caller: the first open in a process is slow, and no device, or one
     // that refuses the format, just means silence.
     if (waveOutOpen(&p->device, WAVE_MAPPER, &p->format, reinterpret_cast<DWORD_PTR>(p->bufferDone), 0,
                     CALLBACK_EVENT) != MMSYSERR_NOERROR) {
         p->finished = true;
-        return;
+        return 0;
     }
     WAVEHDR header = {};
     header.lpData = reinterpret_cast<LPSTR>(p->samples.data());
@@ -67,13 +87,14 @@ void Play(Playback* p) {
     waveOutReset(p->device);
     waveOutClose(p->device);
     p->finished = true;
+    return 0;
 }
 
 // Joins the threads of sounds that have ended, so they do not pile up.
 void ReapFinished() {
     std::vector<std::unique_ptr<Playback>> done;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        Lock guard;
         for (size_t i = 0; i < g_playing.size();) {
             if (g_playing[i]->finished) {
                 done.push_back(std::move(g_playing[i]));
@@ -83,7 +104,7 @@ void ReapFinished() {
             }
         }
     }
-    for (auto& p : done) p->thread.join();
+    for (auto& p : done) p->Join();
 }
 
 }  // namespace
@@ -107,9 +128,9 @@ bool PlaySoundData(ByteBlock sound, bool loop) {
     p->format.nBlockAlign = wave.blockAlign;
     p->format.wBitsPerSample = wave.bitsPerSample;
 
-    Playback* raw = p.get();
-    p->thread = std::thread(Play, raw);
-    std::lock_guard<std::mutex> guard(g_lock);
+    p->thread = CreateThread(nullptr, 0, Play, p.get(), 0, nullptr);
+    if (!p->thread) return false;
+    Lock guard;
     g_playing.push_back(std::move(p));
     return true;
 }
@@ -119,16 +140,16 @@ namespace rt {
 void StopAllSounds() {
     std::vector<std::unique_ptr<Playback>> all;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        Lock guard;
         all.swap(g_playing);
     }
     for (auto& p : all) SetEvent(p->stop);
-    for (auto& p : all) p->thread.join();
+    for (auto& p : all) p->Join();
 }
 
 int32_t PlayingSoundCount() {
     ReapFinished();
-    std::lock_guard<std::mutex> guard(g_lock);
+    Lock guard;
     return static_cast<int32_t>(g_playing.size());
 }
 

@@ -1,8 +1,6 @@
 // Loaded windows: creation from their descriptions, modal loads, closing and destruction.
 #include <windows.h>
 
-#include <cstdio>
-
 #include "platform/fatal.h"
 #include "platform/win32/runtime_internal.h"
 
@@ -14,9 +12,11 @@ const UINT kDeferredDestroy = WM_APP + 1;
 std::vector<std::unique_ptr<LoadedWindow>> g_loaded;
 
 [[noreturn]] void NotLoaded(WindowNumber window, UnitNumber unit) {
+    // The system's formatting, not snprintf (on Windows MinGW's own printf, a large part of the
+    // program for this one message); the text's length is fixed.
     char message[96];
-    std::snprintf(message, sizeof message, "窗口 0x%08X 未载入或不含单元 0x%08X", static_cast<unsigned>(window),
-                  static_cast<unsigned>(unit));
+    wsprintfA(message, "窗口 0x%08X 未载入或不含单元 0x%08X", static_cast<unsigned>(window),
+              static_cast<unsigned>(unit));
     RuntimeFatal(0, message);
 }
 
