@@ -5,6 +5,8 @@
 // Prints "ok - ..." / "FAIL - ..." lines; exits 0 only when every check passed.
 #include <windows.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -122,6 +124,7 @@ const wchar_t kFailureNotice[] = L" 转换失败 请检查游戏目录";
 
 // The notice chime lasts 1.6 s.
 constexpr DWORD kChimeEndsMs = 2500;
+constexpr int kWarmUpSwitches = 20;
 
 struct Program {
     HWND main = nullptr;
@@ -195,8 +198,10 @@ int wmain(int argc, wchar_t** argv) {
             std::wstring notice = Switch(p, live);
             if (ReadFileBytes(target) != (live ? liveDocument : testDocument)) ++wrong;
             if (notice != (live ? kLiveNotice : kTestNotice)) ++wrongNotice;
-            // Counted when no chime plays: a playing sound holds a thread and its device.
-            if (i == 1) {
+            // Counted when no chime plays (a playing sound holds a thread and its device), and only
+            // after some switches: the system's audio layer keeps objects for each device that was
+            // ever open at the same time as others, and overlapping chimes open several.
+            if (i == std::min(count, kWarmUpSwitches)) {
                 Sleep(kChimeEndsMs);
                 first = ReadCounts();
             }
@@ -209,7 +214,8 @@ int wmain(int argc, wchar_t** argv) {
         const char* names[kCounts] = {"live texts", "GDI objects", "USER objects", "handles", "windows"};
         for (int i = 0; i < kCounts; ++i)
             Check(last.values[i] <= first.values[i],
-                  std::string(names[i]) + " back to the count after the first switch (" + std::to_string(first.values[i]) +
+                  std::string(names[i]) + " back to the count after " + std::to_string(std::min(count, kWarmUpSwitches)) +
+                      " switches (" + std::to_string(first.values[i]) +
                       " -> " + std::to_string(last.values[i]) + ")");
     } else {
         // A first switch that succeeds, then the fault, then a second switch. A full disk is
