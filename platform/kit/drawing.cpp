@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/picture.h"
 #include "platform/win32/encoding.h"
 
 namespace kit {
@@ -46,8 +47,27 @@ Caches& Cache() {
 
 ULONG_PTR g_gdiplusToken = 0;
 
-// A private premultiplied copy, so the picture no longer needs its stream.
+// A private premultiplied bitmap holding a copy of the given rows.
+std::unique_ptr<Bitmap> PrivateCopy(int width, int height, const BYTE* rows, int stride) {
+    auto fresh = std::make_unique<Bitmap>(width, height, PixelFormat32bppPARGB);
+    Rect all(0, 0, width, height);
+    Gdiplus::BitmapData to;
+    if (fresh->GetLastStatus() != Gdiplus::Ok ||
+        fresh->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &to) != Gdiplus::Ok)
+        return nullptr;
+    for (int y = 0; y < height; ++y)
+        memcpy(static_cast<BYTE*>(to.Scan0) + y * to.Stride, rows + y * stride, width * 4u);
+    fresh->UnlockBits(&to);
+    return fresh;
+}
+
+// Our own reader first: GDI+'s would load the system's codecs, which costs start time and memory.
+// GDI+ still reads whatever ours declines, so other formats keep working.
 std::unique_ptr<Bitmap> Decode(const unsigned char* data, uint32_t size) {
+    DecodedPicture own;
+    if (DecodePicture(data, size, own))
+        return PrivateCopy(static_cast<int>(own.width), static_cast<int>(own.height), own.pixels.data(),
+                           static_cast<int>(own.width * 4));
     IStream* stream = SHCreateMemStream(data, size);
     if (!stream) return nullptr;
     std::unique_ptr<Bitmap> copy;
@@ -58,17 +78,9 @@ std::unique_ptr<Bitmap> Decode(const unsigned char* data, uint32_t size) {
             int width = static_cast<int>(decoded->GetWidth());
             int height = static_cast<int>(decoded->GetHeight());
             Rect all(0, 0, width, height);
-            Gdiplus::BitmapData from, to;
+            Gdiplus::BitmapData from;
             if (decoded->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &from) == Gdiplus::Ok) {
-                auto fresh = std::make_unique<Bitmap>(width, height, PixelFormat32bppPARGB);
-                if (fresh->GetLastStatus() == Gdiplus::Ok &&
-                    fresh->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &to) == Gdiplus::Ok) {
-                    for (int y = 0; y < height; ++y)
-                        memcpy(static_cast<BYTE*>(to.Scan0) + y * to.Stride,
-                               static_cast<const BYTE*>(from.Scan0) + y * from.Stride, width * 4u);
-                    fresh->UnlockBits(&to);
-                    copy = std::move(fresh);
-                }
+                copy = PrivateCopy(width, height, static_cast<const BYTE*>(from.Scan0), from.Stride);
                 decoded->UnlockBits(&from);
             }
         }

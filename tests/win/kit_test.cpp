@@ -184,7 +184,17 @@ const RoutineEntry kRoutines[] = {
 };
 
 const unsigned char kNotAPicture[] = "plain text, not a PNG";
-const StoredFile kFiles[] = {{"not_a_picture.png", {kNotAPicture, sizeof kNotAPicture - 1}}};
+// Two pixels, red then blue, in a format only GDI+ reads.
+const unsigned char kTinyBmp[] = {
+    'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                           // file header
+    40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,  // info header
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 255, 255, 0, 0, 0, 0,  // one row: BGR red, BGR blue, padding
+};
+const StoredFile kFiles[] = {
+    {"not_a_picture.png", {kNotAPicture, sizeof kNotAPicture - 1}},
+    {"tiny.bmp", {kTinyBmp, sizeof kTinyBmp}},
+};
 
 const ByteBlock kDescriptions[] = {
     {reinterpret_cast<const unsigned char*>(kSkinnedDescription), sizeof kSkinnedDescription - 1},
@@ -242,6 +252,21 @@ TEST(Pictures, BuiltinAndStoredPicturesDecodeOnceAndBadOnesFail) {
     Gdiplus::Bitmap* window = kit::Picture("builtin:window");
     EXPECT_EQ(window->GetWidth(), 188u);
     EXPECT_EQ(window->GetHeight(), 164u);
+}
+
+TEST(Pictures, WhatTheKitsReaderDeclinesGdiplusStillDecodes) {
+    Gdiplus::Bitmap* picture = kit::Picture("tiny.bmp");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->GetWidth(), 2u);
+    ASSERT_EQ(picture->GetHeight(), 1u);
+    Gdiplus::Color left, right;
+    picture->GetPixel(0, 0, &left);
+    picture->GetPixel(1, 0, &right);
+    EXPECT_EQ(left.GetValue(), 0xFFFF0000u);
+    EXPECT_EQ(right.GetValue(), 0xFF0000FFu);
+    // Under Wine GDI+ reads pictures through the system's codecs: the DLL the program's own
+    // pictures must not need (switcher_test) is there now.
+    EXPECT_NE(GetModuleHandleW(L"windowscodecs.dll"), nullptr);
 }
 
 TEST(Pictures, PrepareFailsForAnUnusablePicture) {
@@ -508,7 +533,8 @@ TEST_F(Kit, TheEditBoxHoldsGbkTextAndWhatIsTyped) {
 }  // namespace
 
 const ProgramImage kProgram = {
-    NoEntry, kRoutines, sizeof kRoutines / sizeof kRoutines[0], nullptr, 0, kDescriptions, 1, kFiles, 1,
+    NoEntry, kRoutines, sizeof kRoutines / sizeof kRoutines[0], nullptr, 0, kDescriptions, 1,
+    kFiles,  sizeof kFiles / sizeof kFiles[0],
 };
 
 int main(int argc, char** argv) {
