@@ -27,6 +27,11 @@ void RecordConstantRange(const void* begin, const void* end) {
     g_constantsEnd = static_cast<const char*>(end);
 }
 
+bool IsStoredConstant(const void* begin, size_t size) {
+    const char* p = static_cast<const char*>(begin);
+    return IsStoredConstant(p) && size <= static_cast<size_t>(g_constantsEnd - p);
+}
+
 int32_t LiveTextCount() {
     return g_liveTexts;
 }

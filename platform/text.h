@@ -33,6 +33,8 @@ uint32_t MakeColour(int32_t red, int32_t green, int32_t blue);
 
 // Pointers in [begin, end) are the program's stored constants: FreeText leaves them alone.
 void RecordConstantRange(const void* begin, const void* end);
+// Whether all of [begin, begin + size) lies among the stored constants, which live as long as the program.
+bool IsStoredConstant(const void* begin, size_t size);
 // Texts allocated and not yet freed; the leak checks of the tests read it.
 int32_t LiveTextCount();
 

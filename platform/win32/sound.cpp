@@ -1,4 +1,5 @@
-// Sounds: each plays on a thread of its own from a private copy of its samples.
+// Sounds: each plays on a thread of its own, from the program's stored data in place or else from
+// a private copy of its samples.
 // The threads and the lock are the system's own (not std::thread / std::mutex): those would link
 // the POSIX-threads emulation into the program for this one use.
 #include <windows.h>
@@ -9,12 +10,15 @@
 #include <vector>
 
 #include "platform/riff.h"
+#include "platform/text.h"
 #include "platform/win32/runtime_internal.h"
 
 namespace {
 
 struct Playback {
-    std::vector<unsigned char> samples;
+    std::vector<unsigned char> copy;  // empty when the samples are stored constants
+    const unsigned char* samples = nullptr;
+    size_t sampleBytes = 0;
     WAVEFORMATEX format = {};
     HWAVEOUT device = nullptr;
     HANDLE bufferDone = nullptr;   // signalled by the device
@@ -66,8 +70,8 @@ DWORD WINAPI Play(void* data) {
         return 0;
     }
     WAVEHDR header = {};
-    header.lpData = reinterpret_cast<LPSTR>(p->samples.data());
-    header.dwBufferLength = static_cast<DWORD>(p->samples.size());
+    header.lpData = reinterpret_cast<LPSTR>(const_cast<unsigned char*>(p->samples));
+    header.dwBufferLength = static_cast<DWORD>(p->sampleBytes);
     bool stopped = false;
     do {
         header.dwFlags = 0;
@@ -115,7 +119,13 @@ bool PlaySoundData(ByteBlock sound, bool loop) {
     ReapFinished();
 
     auto p = std::make_unique<Playback>();
-    p->samples.assign(wave.samples, wave.samples + wave.sampleBytes);
+    if (IsStoredConstant(wave.samples, wave.sampleBytes)) {
+        p->samples = wave.samples;
+    } else {
+        p->copy.assign(wave.samples, wave.samples + wave.sampleBytes);
+        p->samples = p->copy.data();
+    }
+    p->sampleBytes = wave.sampleBytes;
     p->loop = loop;
     p->bufferDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     p->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);

@@ -92,6 +92,30 @@ TEST_F(TextTest, FreeIgnoresNullAndStoredConstants) {
     EXPECT_STREQ(kStored, "stored");
 }
 
+// Stored constants outlive every user (a sound plays from them in place); anything else is copied.
+TEST_F(TextTest, WholeBlocksAmongTheStoredConstants) {
+    static const char stored[16] = "constant bytes";
+    char onStack[16] = {};
+    struct Case {
+        const void* begin;
+        size_t size;
+        bool expected;
+    } cases[] = {
+        {stored, sizeof stored, true},
+        {stored + 4, 0, true},
+        {onStack, sizeof onStack, false},
+        {nullptr, 0, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsStoredConstant(c.begin, c.size), c.expected) << c.size;
+
+    char range[64];
+    RecordConstantRange(range, range + sizeof range);
+    EXPECT_TRUE(IsStoredConstant(range + 60, 4));
+    EXPECT_FALSE(IsStoredConstant(range + 60, 5)) << "runs past the end";
+    EXPECT_FALSE(IsStoredConstant(range + 64, 0)) << "starts at the end";
+    EXPECT_FALSE(IsStoredConstant(range + 1, SIZE_MAX)) << "no wrap-around";
+}
+
 TEST_F(TextTest, CopyOfNullIsNull) {
     EXPECT_EQ(CopyText(nullptr), nullptr);
     EXPECT_EQ(Value(CopyText("")), "");
