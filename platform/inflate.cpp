@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/canonical_code.h"
+
 namespace {
 
 // Bits come least significant first. Past the end of the input the buffer is fed
@@ -92,16 +94,7 @@ struct Huffman {
             bits.count -= entry & 15;
             return entry >> 4;
         }
-        int code = 0, first = 0, index = 0;
-        for (int len = 1; len < 16; ++len) {
-            code |= static_cast<int>(bits.Take(1));
-            int c = count[len];
-            if (code - first < c) return symbols[index + code - first];
-            index += c;
-            first = (first + c) << 1;
-            code <<= 1;
-        }
-        return -1;
+        return DecodeCanonical(count, symbols, 15, [&bits] { return static_cast<int>(bits.Take(1)); });
     }
 };
 

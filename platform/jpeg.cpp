@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/canonical_code.h"
 #include "platform/picture.h"
 
 namespace {
@@ -92,16 +93,7 @@ struct Huffman {
             bits.count -= len;
             return fastSymbol[peek];
         }
-        int code = 0, first = 0, index = 0;
-        for (int len = 1; len <= 16; ++len) {
-            code |= static_cast<int>(bits.Take(1));
-            int c = count[len];
-            if (code - first < c) return symbols[index + code - first];
-            index += c;
-            first = (first + c) << 1;
-            code <<= 1;
-        }
-        return -1;
+        return DecodeCanonical(count, symbols, 16, [&bits] { return static_cast<int>(bits.Take(1)); });
     }
 };
 
