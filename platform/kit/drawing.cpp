@@ -209,16 +209,15 @@ std::vector<AxisSample> SampleAxis(const GridAxis& axis) {
     return samples;
 }
 
-// Premultiplied pixels mix channel by channel.
+// Premultiplied pixels mix channel by channel, rounded: (a * (256 - w) + b * w + 128) / 256. Two
+// channels at a time, each in 16 bits of its own: the sum stays below 65536, so none spills over.
 uint32_t Blend(uint32_t a, uint32_t b, int32_t weight) {
     if (weight <= 0 || a == b) return a;
     if (weight >= 256) return b;
-    uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        int32_t from = (a >> shift) & 0xFF, to = (b >> shift) & 0xFF;
-        result |= static_cast<uint32_t>(from + (((to - from) * weight + 128) >> 8)) << shift;
-    }
-    return result;
+    const uint32_t keep = 256 - static_cast<uint32_t>(weight), take = static_cast<uint32_t>(weight);
+    uint32_t evens = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * take + 0x00800080u) >> 8;
+    uint32_t odds = ((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * take + 0x00800080u;
+    return (evens & 0x00FF00FFu) | (odds & 0xFF00FF00u);
 }
 
 }  // namespace
