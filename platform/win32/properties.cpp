@@ -134,7 +134,11 @@ void WriteProperty(WindowNumber window, UnitNumber unitNumber, int32_t property,
     case kPropWidth:
     case kPropHeight: WriteGeometry(WindowOf(window, unitNumber), unit, property, value); return;
     case kPropTag: return;
-    case kPropVisible: ShowWindow(unit.window, value ? SW_SHOWNA : SW_HIDE); return;
+    case kPropVisible:
+        // A window shown from its own creation handler shows its controls where they were put.
+        if (value && IsTopLevel(unit)) rt::EndCreation(WindowOf(window, unitNumber));
+        ShowWindow(unit.window, value ? SW_SHOWNA : SW_HIDE);
+        return;
     case kPropDisabled: EnableWindow(unit.window, value ? FALSE : TRUE); return;
     case kPropMousePointer: unit.mousePointer = value; return;
     }

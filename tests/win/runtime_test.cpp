@@ -247,6 +247,23 @@ TEST_F(Runtime, GeometryWrittenDuringCreation) {
     EXPECT_EQ(ReadProperty<int32_t>(kHost, kBoxC, kPropLeft), 20);
 }
 
+TEST_F(Runtime, AWindowShownByItsCreationHandlerHasItsControlsInPlace) {
+    LONG widthWhenShown = 0;
+    g_onHostCreated = [&] {
+        WriteProperty(kHost, kBoxA, kPropWidth, kWholeProperty, 123);
+        WriteProperty(kHost, kHostUnit, kPropVisible, kWholeProperty, 1);
+        RECT r;
+        GetWindowRect(Handle(kHost, kBoxA), &r);
+        widthWhenShown = r.right - r.left;
+        WriteProperty(kHost, kBoxA, kPropWidth, kWholeProperty, 45);  // straight to the window now
+    };
+    ASSERT_TRUE(LoadWindow({kHost, kHostUnit}, kNoOwner, false));
+    EXPECT_EQ(widthWhenShown, 123);
+    RECT r;
+    GetWindowRect(Handle(kHost, kBoxA), &r);
+    EXPECT_EQ(r.right - r.left, 45);
+}
+
 TEST_F(Runtime, TextPropertiesAreCopies) {
     ASSERT_TRUE(LoadWindow({kHost, kHostUnit}, kNoOwner, false));
     Text written = CopyText("确定");
