@@ -4,12 +4,13 @@
 # judged as a ratio to the baseline's median from the same run. Prints one line per figure and exits
 # non-zero when a goal is missed. Not part of ctest.
 #
-#   ./bench.sh                    BENCH_RUNS (15) timed runs per side after BENCH_WARMUPS (2)
+#   ./bench.sh                    BENCH_RUNS (25) timed runs per side after BENCH_WARMUPS (2)
 #   BENCH_KEEP=1 ./bench.sh       leave the fixture (build/bench) running afterwards
 set -euo pipefail
 cd "$(dirname "$0")"
 
-runs=${BENCH_RUNS:-15}
+# Start times here spread over +-50 ms from run to run: 25 runs keep the medians steady.
+runs=${BENCH_RUNS:-25}
 warmups=${BENCH_WARMUPS:-2}
 idle_seconds=10
 dir=build/bench
