@@ -160,8 +160,8 @@ struct Jpeg {
 
     bool ReadFrame(const uint8_t* p, size_t length) {
         if (componentCount || length < 6 || p[0] != 8) return false;
-        height = p[1] << 8 | p[2];
-        width = p[3] << 8 | p[4];
+        height = Big16(p + 1);
+        width = Big16(p + 3);
         componentCount = p[5];
         if ((componentCount != 1 && componentCount != 3) || length != 6u + 3 * componentCount) return false;
         uint64_t blocks = 0;
@@ -353,7 +353,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedPicture& out) {
         at += 2;
         if (marker == 0xD9) break;
         if (end - at < 2) return false;
-        size_t length = size_t(at[0]) << 8 | at[1];
+        size_t length = Big16(at);
         if (length < 2 || length > size_t(end - at)) return false;
         const uint8_t* body = at + 2;
         length -= 2;
@@ -365,7 +365,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedPicture& out) {
         case 0xC0: ok = jpeg->ReadFrame(body, length); break;
         case 0xDD:
             ok = length == 2;
-            if (ok) jpeg->restartInterval = body[0] << 8 | body[1];
+            if (ok) jpeg->restartInterval = Big16(body);
             break;
         case 0xDA: ok = jpeg->ReadScan(body, length, at); break;
         case 0xEE:

@@ -9,7 +9,7 @@
 namespace {
 
 uint32_t Big32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+    return Big16(p) << 16 | Big16(p + 2);
 }
 
 bool ChunkIs(const uint8_t* type, const char* name) {
@@ -65,7 +65,7 @@ void Put(uint8_t* pixel, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 uint32_t Sample(const uint8_t* row, size_t index, int depth) {
     switch (depth) {
     case 8: return row[index];
-    case 16: return uint32_t{row[2 * index]} << 8 | row[2 * index + 1];
+    case 16: return Big16(row + 2 * index);
     default: {
         size_t bit = index * depth;
         return (row[bit >> 3] >> (8 - depth - (bit & 7))) & ((1u << depth) - 1);
@@ -131,12 +131,12 @@ bool ReadTransparency(const uint8_t* d, uint32_t length, Png& png) {
     case 0:
         if (length != 2) return false;
         png.keyed = true;
-        png.key[0] = uint32_t{d[0]} << 8 | d[1];
+        png.key[0] = Big16(d);
         return true;
     case 2:
         if (length != 6) return false;
         png.keyed = true;
-        for (int i = 0; i < 3; ++i) png.key[i] = uint32_t{d[2 * i]} << 8 | d[2 * i + 1];
+        for (int i = 0; i < 3; ++i) png.key[i] = Big16(d + 2 * i);
         return true;
     case 3:
         if (png.paletteSize == 0 || length > static_cast<uint32_t>(png.paletteSize)) return false;
@@ -212,7 +212,7 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedPicture& out) {
     for (int i = 0; i < 8; ++i)
         if (data[i] != kSignature[i]) return false;
 
-    const CrcTable crc;
+    static const CrcTable crc;
     Png png;
     std::vector<uint8_t> compressed;
     bool headerSeen = false, ended = false;

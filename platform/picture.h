@@ -22,6 +22,9 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedPicture& out);
 // Picks the reader by signature.
 bool DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out);
 
-// Shared by both readers: the size limits, and making room for the pixels within them.
+// Shared by both readers: big-endian numbers, the size limits, and making room for the pixels within them.
+inline uint32_t Big16(const uint8_t* p) {
+    return uint32_t{p[0]} << 8 | p[1];
+}
 bool PictureSizeAllowed(uint32_t width, uint32_t height);
 bool StartPicture(uint32_t width, uint32_t height, DecodedPicture& out);

@@ -313,11 +313,10 @@ LRESULT CALLBACK RoutedProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 void Subclass(HWND window, SubclassProcedure procedure, void* data) {
-    Routings().push_back({window, nullptr, procedure, data});
-    WNDPROC previous = reinterpret_cast<WNDPROC>(
+    // Replacing the procedure sends the window nothing, so the routing can follow it.
+    auto previous = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RoutedProcedure)));
-    for (Routing& routing : Routings())
-        if (routing.window == window) routing.previous = previous;
+    Routings().push_back({window, previous, procedure, data});
 }
 
 void Unsubclass(HWND window) {

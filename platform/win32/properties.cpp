@@ -52,21 +52,28 @@ POINT ParentOrigin(LoadedWindow& window, const LoadedUnit& unit) {
     return origin;
 }
 
-// Outer rectangle: screen coordinates for a window, relative to its described parent for a control.
-RECT UnitRect(LoadedWindow& window, LoadedUnit& unit) {
+// Outer rectangle: screen coordinates for a window; for a control, its place in the top-level's
+// client area less `origin`, its described parent's origin there.
+RECT UnitRect(LoadedWindow& window, LoadedUnit& unit, POINT& origin) {
     RECT r;
+    origin = ParentOrigin(window, unit);
     if (IsTopLevel(unit)) {
         GetWindowRect(unit.window, &r);
         return r;
     }
     r = ControlPlace(window, unit);
-    POINT origin = ParentOrigin(window, unit);
     OffsetRect(&r, -origin.x, -origin.y);
     return r;
 }
 
+RECT UnitRect(LoadedWindow& window, LoadedUnit& unit) {
+    POINT origin;
+    return UnitRect(window, unit, origin);
+}
+
 void WriteGeometry(LoadedWindow& window, LoadedUnit& unit, int32_t property, int32_t value) {
-    RECT r = UnitRect(window, unit);
+    POINT origin;
+    RECT r = UnitRect(window, unit, origin);
     int x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
     switch (property) {
@@ -75,39 +82,32 @@ void WriteGeometry(LoadedWindow& window, LoadedUnit& unit, int32_t property, int
     case kPropWidth: w = ClampSize(value); flags |= SWP_NOMOVE; break;
     case kPropHeight: h = ClampSize(value); flags |= SWP_NOMOVE; break;
     }
-    if (!IsTopLevel(unit)) {
-        POINT origin = ParentOrigin(window, unit);
-        x += origin.x;
-        y += origin.y;
-        if (window.creating) {
-            unit.place = {x, y, x + w, y + h};
-            unit.placeKnown = true;
-            unit.placeChanged = true;
-            return;
-        }
+    x += origin.x;
+    y += origin.y;
+    if (!IsTopLevel(unit) && window.creating) {
+        unit.place = {x, y, x + w, y + h};
+        unit.placeKnown = true;
+        unit.placeChanged = true;
+        return;
     }
     SetWindowPos(unit.window, nullptr, x, y, w, h, flags);
-}
-
-LoadedWindow& WindowOf(WindowNumber window, UnitNumber unit) {
-    rt::RequireUnit(window, unit);  // fatal when either is missing
-    return *rt::FindLoaded(window);
 }
 
 }  // namespace
 
 template <>
 int32_t ReadProperty<int32_t>(WindowNumber window, UnitNumber unitNumber, int32_t property, int32_t) {
-    LoadedUnit& unit = rt::RequireUnit(window, unitNumber);
+    LoadedWindow* loaded = nullptr;
+    LoadedUnit& unit = rt::RequireUnit(window, unitNumber, &loaded);
     switch (property) {
-    case kPropLeft: return UnitRect(WindowOf(window, unitNumber), unit).left;
-    case kPropTop: return UnitRect(WindowOf(window, unitNumber), unit).top;
+    case kPropLeft: return UnitRect(*loaded, unit).left;
+    case kPropTop: return UnitRect(*loaded, unit).top;
     case kPropWidth: {
-        RECT r = UnitRect(WindowOf(window, unitNumber), unit);
+        RECT r = UnitRect(*loaded, unit);
         return r.right - r.left;
     }
     case kPropHeight: {
-        RECT r = UnitRect(WindowOf(window, unitNumber), unit);
+        RECT r = UnitRect(*loaded, unit);
         return r.bottom - r.top;
     }
     case kPropTag: return 0;
@@ -127,16 +127,17 @@ Text ReadProperty<Text>(WindowNumber window, UnitNumber unitNumber, int32_t prop
 }
 
 void WriteProperty(WindowNumber window, UnitNumber unitNumber, int32_t property, int32_t, int32_t value) {
-    LoadedUnit& unit = rt::RequireUnit(window, unitNumber);
+    LoadedWindow* loaded = nullptr;
+    LoadedUnit& unit = rt::RequireUnit(window, unitNumber, &loaded);
     switch (property) {
     case kPropLeft:
     case kPropTop:
     case kPropWidth:
-    case kPropHeight: WriteGeometry(WindowOf(window, unitNumber), unit, property, value); return;
+    case kPropHeight: WriteGeometry(*loaded, unit, property, value); return;
     case kPropTag: return;
     case kPropVisible:
         // A window shown from its own creation handler shows its controls where they were put.
-        if (value && IsTopLevel(unit)) rt::EndCreation(WindowOf(window, unitNumber));
+        if (value && IsTopLevel(unit)) rt::EndCreation(*loaded);
         ShowWindow(unit.window, value ? SW_SHOWNA : SW_HIDE);
         return;
     case kPropDisabled: EnableWindow(unit.window, value ? FALSE : TRUE); return;

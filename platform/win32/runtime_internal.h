@@ -47,8 +47,8 @@ const RoutineEntry* BoundRoutine(const UnitDescription& unit, int32_t event);
 LoadedWindow* FindLoaded(WindowNumber number);
 bool AnyLoaded();
 LoadedWindow* LoadedOfHandle(HWND topLevel);
-// Fatal when the window is not loaded or does not hold the unit.
-LoadedUnit& RequireUnit(WindowNumber window, UnitNumber unit);
+// Fatal when the window is not loaded or does not hold the unit; `loaded`, when given, gets the window.
+LoadedUnit& RequireUnit(WindowNumber window, UnitNumber unit, LoadedWindow** loaded = nullptr);
 LoadedUnit* UnitOfHandle(HWND unitWindow);
 // A unit's origin in the top-level window's client area.
 POINT UnitOrigin(const LoadedWindow& window, const UnitDescription& unit);

@@ -220,11 +220,14 @@ LoadedWindow* LoadedOfHandle(HWND topLevel) {
     return nullptr;
 }
 
-LoadedUnit& RequireUnit(WindowNumber window, UnitNumber unit) {
+LoadedUnit& RequireUnit(WindowNumber window, UnitNumber unit, LoadedWindow** loaded) {
     LoadedWindow* w = FindLoaded(window);
     if (w)
         for (LoadedUnit& u : w->units)
-            if (u.description && u.description->number == unit && u.window) return u;
+            if (u.description && u.description->number == unit && u.window) {
+                if (loaded) *loaded = w;
+                return u;
+            }
     NotLoaded(window, unit);
 }
 

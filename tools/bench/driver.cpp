@@ -393,30 +393,38 @@ int Calibrate(const Options& o) {
     return 0;
 }
 
-int Start(const Options& o) {
+// The program, from an empty screen until its main window is painted, timed from the launch.
+struct Started {
+    HWND main;
+    double visibleMs;
+    double paintedMs;
+};
+
+Started LaunchUntilPainted(const Options& o) {
     Reference ref = ReadReference(o.ref);
     Park();
     WaitForEmptyScreen(ref);
     LARGE_INTEGER t0 = Now();
     Launch(o);
-    WaitForMainWindow(o);
-    double visible = MsSince(t0);
+    Started started;
+    started.main = WaitForMainWindow(o);
+    started.visibleMs = MsSince(t0);
     WaitUntilPainted(ref);
-    double painted = MsSince(t0);
+    started.paintedMs = MsSince(t0);
+    return started;
+}
+
+int Start(const Options& o) {
+    Started started = LaunchUntilPainted(o);
     EndChild();
-    std::printf("visible_ms=%.2f painted_ms=%.2f\n", visible, painted);
+    std::printf("visible_ms=%.2f painted_ms=%.2f\n", started.visibleMs, started.paintedMs);
     return 0;
 }
 
 int Switch(const Options& o) {
-    Reference ref = ReadReference(o.ref);
-    Park();
-    WaitForEmptyScreen(ref);
-    LARGE_INTEGER t0 = Now();
-    Launch(o);
-    HWND main = WaitForMainWindow(o);
-    WaitUntilPainted(ref);
-    double painted = MsSince(t0);
+    Started started = LaunchUntilPainted(o);
+    HWND main = started.main;
+    double painted = started.paintedMs;
     Sleep(300);  // let start-up settle: only the click's own work should count
     RECT r;
     GetWindowRect(main, &r);
@@ -455,12 +463,7 @@ double CpuMs(HANDLE process) {
 }
 
 int Idle(const Options& o) {
-    Reference ref = ReadReference(o.ref);
-    Park();
-    WaitForEmptyScreen(ref);
-    Launch(o);
-    WaitForMainWindow(o);
-    WaitUntilPainted(ref);
+    LaunchUntilPainted(o);
     Sleep(1000);  // start-up work that trails the first paint is not idling
     double before = CpuMs(g_child.pi.hProcess);
     Sleep(static_cast<DWORD>(o.seconds) * 1000);
