@@ -59,7 +59,7 @@ void OnNoticeButtonLeave(int32_t, int32_t) {
 }
 
 void OnNoticeButtonClick() {
-    DestroyWindowDeferred(NoticeWindow, false);
+    DestroyWindowDeferred(NoticeWindow);
 }
 
 void OnNoticeLabelPress(int32_t, int32_t) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/kit/kit.h"
 #include "platform/runtime.h"
 
 // Windows and units.
@@ -19,10 +20,6 @@ constexpr UnitNumber kNoticeButton = 0x1601006F;
 constexpr UnitNumber kNoticeLabel = 0x16010070;
 constexpr UnitNumber kNoticeFrame = 0x16010071;
 constexpr WindowValue NoticeWindow = {kNoticeWindowNumber, kNoticeWindowUnit};
-
-// Kit properties the switcher uses.
-constexpr int32_t kPropCaption = 8;        // ButtonEx, LabelEx caption; EditboxEx content
-constexpr int32_t kPropCaptionColour = 11; // ButtonEx
 
 // The notice message of the latest switch, owned here; null until the first switch.
 extern Text NoticeText;

@@ -31,16 +31,28 @@ enum PropertyNumber : int32_t {
     kPropVisible = 5,
     kPropDisabled = 6,
     kPropMousePointer = 7,
+    kFirstKindProperty = 8,  // this one and those above belong to the unit's kind
 };
+
+// Events of a window's own unit.
+enum WindowEvent : int32_t {
+    kWindowCreated = 0,  // its units all exist; it is not shown yet
+    // A modal load raises these two after the creation event, before the window shows.
+    kWindowPlaced = 3,
+    kWindowSized = 4,
+};
+
+enum class DestroyWhen { Deferred, AtOnce };
 
 constexpr int32_t kWholeProperty = -1;
 constexpr WindowNumber kNoOwner = 0;
 
-void RuntimeNotify(int32_t code, Routine routine = nullptr);
+void RuntimeNotify(NotifyCode code, Routine routine = nullptr);
 void LoadStartWindow(WindowNumber window);
 void RunMessageLoop();
 bool LoadWindow(WindowValue window, WindowNumber owner, bool modal);
-void DestroyWindowDeferred(WindowValue window, bool atOnce = false);
+// Deferred: the window goes once the current handler has returned and a loop dispatches again.
+void DestroyWindowDeferred(WindowValue window, DestroyWhen when = DestroyWhen::Deferred);
 
 // T is int32_t for numbers and colours, Text for texts (a fresh copy the caller frees).
 template <typename T>

@@ -5,10 +5,8 @@ namespace kit {
 namespace {
 
 enum ButtonProperty : int32_t {
-    kCaption = 8,
     kSkin = 9,
     kFont = 10,
-    kCaptionColour = 11,
     kOpacity = 13,
 };
 
@@ -26,7 +24,7 @@ protected:
         DrawNineGrid(g, *image, Gdiplus::Rect(0, 0, width, height));
         Gdiplus::Rect text(image->inset[0], image->inset[1], width - image->inset[0] - image->inset[2],
                            height - image->inset[1] - image->inset[3]);
-        DrawSkinText(g, Caption(), text, style_, Number(kCaptionColour, 0), TextPlacement());
+        DrawSkinText(g, Caption(), text, style_, Number(kPropCaptionColour, 0), TextPlacement());
     }
 
     // The image changes first, so a handler that recolours the caption matches it.

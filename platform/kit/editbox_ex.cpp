@@ -6,7 +6,6 @@
 namespace kit {
 namespace {
 
-constexpr int32_t kContent = 8;
 constexpr int kEditPadding = 2;  // between the skin's margins and the typed text
 
 class EditBox : public Control {
@@ -19,13 +18,13 @@ public:
     }
 
     Text ReadText(int32_t property) override {
-        if (property != kContent) return Control::ReadText(property);
+        if (property != kPropCaption) return Control::ReadText(property);
         std::string gbk = WideToGbk(Content().c_str());
         return gbk.empty() ? nullptr : CopyText(gbk.c_str());
     }
 
     void WriteText(int32_t property, const char* text) override {
-        if (property != kContent) {
+        if (property != kPropCaption) {
             Control::WriteText(property, text);
             return;
         }

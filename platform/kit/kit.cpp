@@ -72,7 +72,7 @@ Control::Control(const UnitDescription& unit) {
             texts_[entry.first] = gbk;
         }
     }
-    auto caption = texts_.find(8);
+    auto caption = texts_.find(kPropCaption);
     if (caption != texts_.end()) caption_ = GbkToWide(caption->second.c_str());
 }
 
@@ -230,7 +230,7 @@ std::wstring Control::WideText(int32_t property) const {
 }
 
 void Control::SetCaption(const char* gbk) {
-    texts_[8] = gbk ? gbk : "";
+    texts_[kPropCaption] = gbk ? gbk : "";
     caption_ = GbkToWide(gbk);
     SetWindowTextW(hwnd_, caption_.c_str());
 }
@@ -251,7 +251,7 @@ void Control::WriteNumber(int32_t property, int32_t value) {
 }
 
 void Control::WriteText(int32_t property, const char* text) {
-    if (property == 8) {
+    if (property == kPropCaption) {
         SetCaption(text);
     } else {
         texts_[property] = text ? text : "";

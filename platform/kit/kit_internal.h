@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/description.h"
+#include "platform/kit/kit.h"
 #include "platform/win32/unit_kind.h"
 
 namespace kit {
@@ -154,15 +155,6 @@ void ForgetPointerControl(HWND control);
 void ForgetPointerWindow(HWND topLevel);
 
 // ---- Controls (kit.cpp) ----
-
-// The events every control raises, by number.
-enum ControlEvent : int32_t {
-    kEventClick = 0,
-    kEventEntered = 2,
-    kEventLeft = 3,
-    kEventPressed = 4,
-    kEventReleased = 5,
-};
 
 // The window behind every unit of the kit. One window procedure for all kinds;
 // kinds fill in content and react to pointer and button events.

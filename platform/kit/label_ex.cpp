@@ -7,7 +7,6 @@ namespace kit {
 namespace {
 
 enum LabelProperty : int32_t {
-    kCaption = 8,
     kAlignment = 9,  // horizontal n / 3, vertical n % 3
     kWordWrap = 10,
     kFont = 12,

@@ -1,4 +1,4 @@
-// Reading and writing unit properties: 0-7 here, 8 and up by the unit's kind.
+// Reading and writing unit properties: those below kFirstKindProperty here, the others by the unit's kind.
 #include <windows.h>
 
 #include <algorithm>
@@ -122,7 +122,7 @@ template <>
 Text ReadProperty<Text>(WindowNumber window, UnitNumber unitNumber, int32_t property, int32_t) {
     LoadedUnit& unit = rt::RequireUnit(window, unitNumber);
     if (property == kPropTag) return unit.tag.empty() ? nullptr : CopyText(unit.tag.c_str());
-    if (property < 8 || !unit.kind) return nullptr;
+    if (property < kFirstKindProperty || !unit.kind) return nullptr;
     return unit.kind->ReadText(unit.window, property);
 }
 
@@ -152,7 +152,7 @@ void WriteProperty(WindowNumber window, UnitNumber unitNumber, int32_t property,
         unit.tag = text ? text : "";
         return;
     }
-    if (property >= 8 && unit.kind) unit.kind->WriteText(unit.window, property, text);
+    if (property >= kFirstKindProperty && unit.kind) unit.kind->WriteText(unit.window, property, text);
 }
 
 namespace rt {

@@ -117,7 +117,7 @@ const StoredFile* FindStoredFile(const std::string& name) {
     return nullptr;
 }
 
-void RuntimeNotify(int32_t code, Routine routine) {
+void RuntimeNotify(NotifyCode code, Routine routine) {
     if (code == kNotifyStartProgram) {
         g_program = &kProgram;
         StartProgram();

@@ -1,5 +1,5 @@
 // How unit kinds plug into the run time. The skin kit registers its kinds here;
-// the run time creates units through them and hands them properties 8 and up.
+// the run time creates units through them and hands them properties from kFirstKindProperty on.
 #pragma once
 #include <windows.h>
 
@@ -22,7 +22,7 @@ public:
     // The kit draws and shows its units itself.
     virtual HWND Create(const UnitDescription& unit, HWND topLevel, const RECT& rect) = 0;
 
-    // Properties 8 and up.
+    // Properties from kFirstKindProperty on.
     virtual int32_t ReadNumber(HWND unit, int32_t property) = 0;
     virtual Text ReadText(HWND unit, int32_t property) = 0;   // fresh GBK copy or null
     virtual void WriteNumber(HWND unit, int32_t property, int32_t value) = 0;

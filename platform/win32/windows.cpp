@@ -170,11 +170,11 @@ bool Load(WindowNumber number, WindowNumber ownerNumber, bool modal) {
     if (!w) return false;
     HWND hwnd = w->window;
     w->creating = true;
-    RaiseUnitEvent(hwnd, 0);
+    RaiseUnitEvent(hwnd, kWindowCreated);
     if (!IsWindow(hwnd)) return true;
     if (modal) {
-        RaiseUnitEvent(hwnd, 3);
-        RaiseUnitEvent(hwnd, 4);
+        RaiseUnitEvent(hwnd, kWindowPlaced);
+        RaiseUnitEvent(hwnd, kWindowSized);
         if (!IsWindow(hwnd)) return true;
     }
     rt::EndCreation(*w);
@@ -269,10 +269,10 @@ bool LoadWindow(WindowValue window, WindowNumber owner, bool modal) {
     return Load(window.window, owner, modal);
 }
 
-void DestroyWindowDeferred(WindowValue window, bool atOnce) {
+void DestroyWindowDeferred(WindowValue window, DestroyWhen when) {
     rt::RequireUnit(window.window, window.unit);
     LoadedWindow* w = rt::FindLoaded(window.window);
-    if (atOnce) {
+    if (when == DestroyWhen::AtOnce) {
         rt::DestroyLoadedNow(*w);
         return;
     }

@@ -98,7 +98,7 @@ void RuntimeFatal(int32_t code, const char* message) {
     throw FatalError(code, message ? message : "");
 }
 
-void RuntimeNotify(int32_t code, Routine routine) {
+void RuntimeNotify(NotifyCode code, Routine routine) {
     Fake().log.push_back("RuntimeNotify " + std::to_string(code) + (routine ? " routine" : ""));
 }
 
@@ -118,9 +118,9 @@ bool LoadWindow(WindowValue window, WindowNumber owner, bool modal) {
     return f.loadWindowResult;
 }
 
-void DestroyWindowDeferred(WindowValue window, bool atOnce) {
+void DestroyWindowDeferred(WindowValue window, DestroyWhen when) {
     Fake().log.push_back("DestroyWindowDeferred " + Hex(window.window) + " " + Hex(window.unit) +
-                         (atOnce ? " at once" : ""));
+                         (when == DestroyWhen::AtOnce ? " at once" : ""));
 }
 
 template <>

@@ -361,7 +361,7 @@ TEST_F(Runtime, ModalWindowIsOwnedByTheHiddenOwnerAndTopmost) {
         owned = GetWindow(modal, GW_OWNER) == rt::HiddenOwner();
         topmost = (GetWindowLongPtrW(modal, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
         appWindow = (GetWindowLongPtrW(modal, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
-        DestroyWindowDeferred({kModal, kModalUnit}, true);
+        DestroyWindowDeferred({kModal, kModalUnit}, DestroyWhen::AtOnce);
     };
     ASSERT_TRUE(LoadWindow({kModal, kModalUnit}, kNoOwner, true));
     EXPECT_TRUE(owned);
