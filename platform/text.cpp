@@ -1,10 +1,10 @@
 #include "platform/text.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "platform/fatal.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -37,17 +37,7 @@ int32_t LiveTextCount() {
 }
 
 [[noreturn]] static void OutOfMemory(long long bytes) {
-    // Put together by hand, not with snprintf: on Windows that is MinGW's own printf, a large part
-    // of the program for this one message.
-    static const char kBefore[] = "分配 ";
-    static const char kAfter[] = " 字节内存失败!";
-    const size_t kDigits = 20;  // the longest long long, with its sign
-    char message[sizeof kBefore - 1 + kDigits + sizeof kAfter];
-    char* digits = message + sizeof kBefore - 1;
-    std::memcpy(message, kBefore, sizeof kBefore - 1);
-    char* end = std::to_chars(digits, digits + kDigits, bytes).ptr;
-    std::memcpy(end, kAfter, sizeof kAfter);  // with its terminating zero
-    RuntimeFatal(0, message);
+    RuntimeFatal(0, ("分配 " + NumberText(bytes) + " 字节内存失败!").c_str());
 }
 
 Text AllocateText(int32_t size) {

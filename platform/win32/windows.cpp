@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/fatal.h"
+#include "platform/number_text.h"
 #include "platform/win32/runtime_internal.h"
 
 namespace {
@@ -12,12 +13,8 @@ const UINT kDeferredDestroy = WM_APP + 1;
 std::vector<std::unique_ptr<LoadedWindow>> g_loaded;
 
 [[noreturn]] void NotLoaded(WindowNumber window, UnitNumber unit) {
-    // The system's formatting, not snprintf (on Windows MinGW's own printf, a large part of the
-    // program for this one message); the text's length is fixed.
-    char message[96];
-    wsprintfA(message, "窗口 0x%08X 未载入或不含单元 0x%08X", static_cast<unsigned>(window),
-              static_cast<unsigned>(unit));
-    RuntimeFatal(0, message);
+    std::string message = "窗口 0x" + NumberText(window, 16, 8) + " 未载入或不含单元 0x" + NumberText(unit, 16, 8);
+    RuntimeFatal(0, message.c_str());
 }
 
 COLORREF BackColour(const WindowDescription& d) {

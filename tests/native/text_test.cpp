@@ -1,10 +1,12 @@
 // The text operations on GBK byte strings, and the store behind them.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
 #include "platform/fatal.h"
+#include "platform/number_text.h"
 #include "tests/native/fake_runtime.h"
 
 namespace {
@@ -140,6 +142,19 @@ TEST_F(TextTest, ExhaustedMemoryIsFatalWithTheByteCount) {
         }
         Fake().failAllocations = false;
     }
+}
+
+TEST(NumberText, BasesPaddingAndSigns) {
+    struct Case {
+        long long value;
+        int base, minimumDigits;
+        const char* expected;
+    } cases[] = {
+        {0, 10, 1, "0"},           {21474836471LL, 10, 1, "21474836471"}, {0x52010060, 16, 8, "52010060"},
+        {0xABC, 16, 8, "00000ABC"}, {0xFFFFFFFFLL, 16, 8, "FFFFFFFF"},     {-5, 10, 3, "-005"},
+        {LLONG_MIN, 2, 1, "-1000000000000000000000000000000000000000000000000000000000000000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NumberText(c.value, c.base, c.minimumDigits), c.expected) << c.expected;
 }
 
 TEST(FatalText, Layout) {
