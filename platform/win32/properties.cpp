@@ -1,21 +1,10 @@
 // Reading and writing unit properties: those below kFirstKindProperty here, the others by the unit's kind.
 #include <windows.h>
 
-#include <algorithm>
-
+#include "platform/geometry.h"
 #include "platform/win32/runtime_internal.h"
 
 namespace {
-
-constexpr int32_t kPositionLimit = 32627;
-
-int32_t ClampPosition(int32_t v) {
-    return std::max(-kPositionLimit, std::min(kPositionLimit, v));
-}
-
-int32_t ClampSize(int32_t v) {
-    return std::max(0, std::min(kPositionLimit, v));
-}
 
 bool IsTopLevel(const LoadedUnit& unit) {
     return unit.kind == nullptr;
@@ -76,11 +65,12 @@ void WriteGeometry(LoadedWindow& window, LoadedUnit& unit, int32_t property, int
     RECT r = UnitRect(window, unit, origin);
     int x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    value = ClampGeometry(property, value);
     switch (property) {
-    case kPropLeft: x = ClampPosition(value); flags |= SWP_NOSIZE; break;
-    case kPropTop: y = ClampPosition(value); flags |= SWP_NOSIZE; break;
-    case kPropWidth: w = ClampSize(value); flags |= SWP_NOMOVE; break;
-    case kPropHeight: h = ClampSize(value); flags |= SWP_NOMOVE; break;
+    case kPropLeft: x = value; flags |= SWP_NOSIZE; break;
+    case kPropTop: y = value; flags |= SWP_NOSIZE; break;
+    case kPropWidth: w = value; flags |= SWP_NOMOVE; break;
+    case kPropHeight: h = value; flags |= SWP_NOMOVE; break;
     }
     x += origin.x;
     y += origin.y;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/fatal.h"
+#include "platform/geometry.h"
 
 extern "C" char __executable_start[];
 extern "C" char edata[];
@@ -64,12 +65,6 @@ int32_t FakeQueryValue(void* key, const char* name, uint32_t* reserved, uint32_t
     std::memcpy(data, v.bytes.data(), v.bytes.size());
     *size = needed;
     return 0;
-}
-
-int32_t Clamp(int32_t property, int32_t value) {
-    if (property == kPropLeft || property == kPropTop) return std::max(-32627, std::min(32627, value));
-    if (property == kPropWidth || property == kPropHeight) return std::max(0, std::min(32627, value));
-    return value;
 }
 
 }  // namespace
@@ -142,7 +137,7 @@ void WriteProperty(WindowNumber w, UnitNumber u, int32_t p, int32_t index, int32
     FakeRuntime& f = Fake();
     f.log.push_back("write " + Hex(u) + " " + std::to_string(p) + " " + std::to_string(index) + " " +
                     std::to_string(value));
-    value = Clamp(p, value);
+    value = ClampGeometry(p, value);
     bool topLevel = std::find(f.topLevelWindows.begin(), f.topLevelWindows.end(), u) != f.topLevelWindows.end();
     if (topLevel && p == kPropWidth) value = std::max(value, f.minimumWindowWidth);
     f.SetNumber(w, u, p, value);
