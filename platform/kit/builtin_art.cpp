@@ -3,16 +3,11 @@
 
 #include "platform/kit/kit_internal.h"
 
-#define KIT_ART(name)                                    \
-    extern const unsigned char kKitArt_##name[];         \
+#define KIT_ART(name, width, height)             \
+    extern const unsigned char kKitArt_##name[]; \
     extern const uint32_t kKitArt_##name##_size;
-#define KIT_ART_LIST(X)                                                                       \
-    X(button_normal) X(button_hover) X(button_pressed) X(button_disabled) X(window) X(edit)   \
-    X(tb_min_normal) X(tb_min_hover) X(tb_min_pressed) X(tb_max_normal) X(tb_max_hover)      \
-    X(tb_max_pressed) X(tb_restore_normal) X(tb_restore_hover) X(tb_restore_pressed)         \
-    X(tb_close_normal) X(tb_close_hover) X(tb_close_pressed)
-
-KIT_ART_LIST(KIT_ART)
+#include "platform/kit/art/list.inc"
+#undef KIT_ART
 
 namespace kit {
 namespace {
@@ -23,8 +18,11 @@ struct ArtEntry {
     const uint32_t* size;
 };
 
-#define KIT_ART_ENTRY(name) {#name, kKitArt_##name, &kKitArt_##name##_size},
-const ArtEntry kArt[] = {KIT_ART_LIST(KIT_ART_ENTRY)};
+const ArtEntry kArt[] = {
+#define KIT_ART(name, width, height) {#name, kKitArt_##name, &kKitArt_##name##_size},
+#include "platform/kit/art/list.inc"
+#undef KIT_ART
+};
 
 struct SlotArt {
     int index;

@@ -45,24 +45,9 @@ struct Png {
 void PrintTo(const Png& p, std::ostream* os) { *os << p.name; }
 
 const Png kPngs[] = {
-    {DIRSWITCH_KIT_ART_DIR, "button_normal.png", 45, 25},
-    {DIRSWITCH_KIT_ART_DIR, "button_hover.png", 45, 25},
-    {DIRSWITCH_KIT_ART_DIR, "button_pressed.png", 45, 25},
-    {DIRSWITCH_KIT_ART_DIR, "button_disabled.png", 45, 25},
-    {DIRSWITCH_KIT_ART_DIR, "window.png", 188, 164},
-    {DIRSWITCH_KIT_ART_DIR, "tb_min_normal.png", 30, 30},
-    {DIRSWITCH_KIT_ART_DIR, "tb_min_hover.png", 30, 30},
-    {DIRSWITCH_KIT_ART_DIR, "tb_min_pressed.png", 30, 30},
-    {DIRSWITCH_KIT_ART_DIR, "tb_max_normal.png", 30, 30},
-    {DIRSWITCH_KIT_ART_DIR, "tb_max_hover.png", 30, 30},
-    {DIRSWITCH_KIT_ART_DIR, "tb_max_pressed.png", 30, 30},
-    {DIRSWITCH_KIT_ART_DIR, "tb_restore_normal.png", 30, 30},
-    {DIRSWITCH_KIT_ART_DIR, "tb_restore_hover.png", 30, 30},
-    {DIRSWITCH_KIT_ART_DIR, "tb_restore_pressed.png", 30, 30},
-    {DIRSWITCH_KIT_ART_DIR, "tb_close_normal.png", 30, 30},
-    {DIRSWITCH_KIT_ART_DIR, "tb_close_hover.png", 30, 30},
-    {DIRSWITCH_KIT_ART_DIR, "tb_close_pressed.png", 30, 30},
-    {DIRSWITCH_KIT_ART_DIR, "edit.png", 24, 24},
+#define KIT_ART(name, width, height) {DIRSWITCH_KIT_ART_DIR, #name ".png", width, height},
+#include "platform/kit/art/list.inc"
+#undef KIT_ART
     {DIRSWITCH_DATA_DIR, "notice_button_normal.png", 104, 31},
     {DIRSWITCH_DATA_DIR, "notice_button_hover.png", 104, 31},
     {DIRSWITCH_DATA_DIR, "notice_button_pressed.png", 104, 31},
