@@ -7,5 +7,7 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Windows test programs run through Wine on the Linux build machine.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+# Windows test programs run through Wine on the Linux build machine: the Wine of the test fixture.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-env.sh dirswitch_wine REGEX "^WINE_ENV_WINE=")
+string(REGEX REPLACE "^WINE_ENV_WINE=" "" dirswitch_wine "${dirswitch_wine}")
+set(CMAKE_CROSSCOMPILING_EMULATOR ${dirswitch_wine})

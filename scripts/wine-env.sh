@@ -16,6 +16,7 @@
 #
 # Everything lives under BUILD_DIR; the user's ~/.wine and $DISPLAY are never used.
 
+# cmake/toolchain-x86_64.cmake reads this line: the one place that names the Wine to use.
 WINE_ENV_WINE=/usr/lib/wine/wine64
 WINE_ENV_SERVER=/usr/lib/wine/wineserver
 # Bump when the prefix settings change so old prefixes get rebuilt.
