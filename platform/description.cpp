@@ -142,7 +142,7 @@ bool ReadProperty(Parser& p, UnitDescription& unit) {
         value.type = PropertyValue::Type::Font;
         FontRecord& f = value.font;
         return p.Exactly(12) && p.Quoted(3, f.face) && p.Int(4, f.size) && p.Int(5, f.style) &&
-               p.Int(6, f.alpha) && p.Int(7, f.effect) && p.Int(8, f.param1) && p.Int(9, f.param2) &&
+               p.Int(6, f.alpha) && p.Int(7, f.effect) && p.Int(8, f.haloShrink) && p.Int(9, f.haloHint) &&
                p.Unsigned(10, f.haloColour) && p.Int(11, f.haloAlpha) &&
                (f.size > 0 && f.effect >= 0 && f.effect <= 6 ? true : p.Fail("bad font"));
     }

@@ -33,8 +33,8 @@ struct FontRecord {
     int32_t style = 0;
     int32_t alpha = 255;
     int32_t effect = 0;     // 0-5 plain with that rendering mode, 6 halo
-    int32_t param1 = 0;
-    int32_t param2 = 0;
+    int32_t haloShrink = 0; // the halo is drawn this many times smaller, then stretched back
+    int32_t haloHint = 0;   // the rendering mode of the halo and of the text over it
     uint32_t haloColour = 0;
     int32_t haloAlpha = 0;
 };

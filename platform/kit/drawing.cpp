@@ -330,8 +330,8 @@ TextStyle TextStyleOf(const FontRecord& record) {
     style.font = KitFont(Utf8ToWide(record.face), record.size, record.style);
     style.alpha = record.alpha;
     style.effect = record.effect;
-    style.haloShrink = record.param1;
-    style.haloHint = record.param2;
+    style.haloShrink = record.haloShrink;
+    style.haloHint = record.haloHint;
     style.haloColour = record.haloColour;
     style.haloAlpha = record.haloAlpha;
     return style;
