@@ -87,7 +87,6 @@ TEST(QueryRegistryValue, StatusByType) {
         Fake().values["V"] = FakeRegistryValue{c.type, c.bytes, false};
         Text text = nullptr;
         void* key = nullptr;
-        ResolveDllCommand(0);
         using Open = int32_t (*)(void*, const char*, uint32_t, uint32_t, void**);
         reinterpret_cast<Open>(ResolveDllCommand(0))(nullptr, "K", 0, 1, &key);
         EXPECT_EQ(QueryRegistryValue(key, "V", text), c.status) << c.type;

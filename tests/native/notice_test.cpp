@@ -61,10 +61,8 @@ TEST_F(Notice, NullGivesNullAndEmptyGivesAFreshEmptyText) {
 
 TEST_F(Notice, NoticeTextItselfIsCopiedBeforeItIsFreed) {
     ShowNotice(1, "same");
-    Text before = NoticeText;
     ShowNotice(1, NoticeText);
     EXPECT_STREQ(NoticeText, "same");
-    (void)before;
 }
 
 struct SwitchCase {

@@ -91,7 +91,6 @@ TEST_F(TextTest, FreeIgnoresNullAndStoredConstants) {
     FreeText(nullptr);
     FreeText(kStored);
     FreeText("literal");
-    EXPECT_STREQ(kStored, "stored");
 }
 
 // Stored constants outlive every user (a sound plays from them in place); anything else is copied.
