@@ -252,8 +252,6 @@ bool ReadDescription(const char* data, size_t size, WindowDescription& out, std:
             } else {
                 ok = p.Exactly(2) && p.Unsigned(1, unit.parent);
             }
-        } else if (key == "flags" && !isWindow) {
-            ok = p.Exactly(2) && p.Unsigned(1, unit.flags);
         } else if (key == "property" && !isWindow) {
             ok = ReadProperty(p, unit);
         } else if (isWindow) {

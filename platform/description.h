@@ -8,7 +8,6 @@
 //   control 0x1601004A ButtonEx "按钮EX2"
 //     parent window                      or the number of another unit
 //     rect 152 80 96 32
-//     flags 0
 //     event 0 OnLiveButtonClick
 //     property 8 text "国服转换"
 //   end
@@ -54,15 +53,8 @@ struct UnitDescription {
     std::string name;
     uint32_t parent = 0;          // 0: the window
     int32_t left = 0, top = 0, width = 0, height = 0;
-    uint32_t flags = 0;
     std::map<int32_t, std::string> events;  // event number -> routine name
     std::map<int32_t, PropertyValue> properties;
-};
-
-enum UnitFlag : uint32_t {
-    kUnitVisible = 1,
-    kUnitDisabled = 2,
-    kUnitTabStop = 4,
 };
 
 struct WindowSettings {

@@ -19,7 +19,6 @@ window 0x52010099 0x06010001 ""
 control 0x16010002 ButtonEx "按钮EX1"
   parent window
   rect 10 20 96 32
-  flags 0
   event 0 Clicked
   event 2 Entered
   property 8 text "确　定 \"quoted\""
@@ -117,7 +116,7 @@ TEST(Description, RefusesDamagedDescriptions) {
         {"event bound twice", replace("event 2 Entered", "event 0 Entered")},
         {"bad font effect", replace("254 6 4 3", "254 9 4 3")},
         {"text after end", good + "control 0x1 LabelEx \"x\"\n"},
-        {"NUL inside", replace("flags 0", std::string("flags 0\0", 8))},
+        {"NUL inside", replace("rect 0 0 48 48", std::string("rect 0 0 48 48\0", 15))},
         {"empty", ""},
     };
     for (const Case& c : cases) {
