@@ -1,8 +1,11 @@
 #include "platform/description.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <set>
+
+#include "platform/runtime.h"
 
 namespace {
 
@@ -50,6 +53,7 @@ public:
     Parser(const std::vector<std::string>& words, std::string& error) : words_(words), error_(error) {}
 
     size_t Count() const { return words_.size(); }
+    const std::string& Key() const { return words_[0]; }
 
     bool Number(size_t at, int64_t low, int64_t high, int64_t& out) {
         if (at >= words_.size() || words_[at].empty() || words_[at][0] == '"') return Fail("number expected");
@@ -73,9 +77,10 @@ public:
         out = static_cast<uint32_t>(v);
         return true;
     }
+    bool Is(size_t at, const char* word) const { return at < words_.size() && words_[at] == word; }
     bool Switch(size_t at, bool& out) {
-        if (at < words_.size() && words_[at] == "on") return out = true, true;
-        if (at < words_.size() && words_[at] == "off") return out = false, true;
+        if (Is(at, "on")) return out = true, true;
+        if (Is(at, "off")) return out = false, true;
         return Fail("on or off expected");
     }
     bool Quoted(size_t at, std::string& out) {
@@ -102,7 +107,7 @@ private:
 bool ReadProperty(Parser& p, UnitDescription& unit) {
     int32_t number;
     std::string type;
-    if (!p.Int(1, number) || number < 8 || !p.Word(2, type)) return p.Fail("bad property");
+    if (!p.Int(1, number) || number < kFirstKindProperty || !p.Word(2, type)) return p.Fail("bad property");
     PropertyValue& value = unit.properties[number];
     if (type == "int") {
         value.type = PropertyValue::Type::Int;
@@ -173,98 +178,128 @@ bool ReadWindowSetting(Parser& p, const std::string& key, WindowSettings& s, boo
     return false;
 }
 
+bool ReadRect(Parser& p, UnitDescription& unit) {
+    return p.Exactly(5) && p.Int(1, unit.left) && p.Int(2, unit.top) && p.Int(3, unit.width) &&
+           p.Int(4, unit.height) && (unit.width >= 0 && unit.height >= 0 ? true : p.Fail("negative size"));
+}
+
+bool ReadEvent(Parser& p, UnitDescription& unit) {
+    int32_t event;
+    std::string routine;
+    if (!p.Exactly(3) || !p.Int(1, event) || !p.Word(2, routine)) return false;
+    return unit.events.emplace(event, routine).second ? true : p.Fail("event bound twice");
+}
+
+bool ReadParent(Parser& p, UnitDescription& unit) {
+    if (p.Count() == 2 && p.Is(1, "window")) {
+        unit.parent = 0;
+        return true;
+    }
+    return p.Exactly(2) && p.Unsigned(1, unit.parent);
+}
+
+// A line of the unit read last: the lines any unit takes, those only a control takes, or a window setting.
+bool ReadUnitLine(Parser& p, WindowDescription& d) {
+    const std::string& key = p.Key();
+    UnitDescription& unit = d.units.back();
+    bool isWindow = d.units.size() == 1;
+    struct {
+        const char* key;
+        bool windowToo;
+        bool (*read)(Parser&, UnitDescription&);
+    } lines[] = {
+        {"rect", true, ReadRect},
+        {"event", true, ReadEvent},
+        {"parent", false, ReadParent},
+        {"property", false, ReadProperty},
+    };
+    for (const auto& line : lines)
+        if (key == line.key && (line.windowToo || !isWindow)) return line.read(p, unit);
+    if (!isWindow) return p.Fail("unknown keyword '" + key + "'");
+    bool known;
+    bool ok = ReadWindowSetting(p, key, d.settings, known);
+    return known ? ok : p.Fail("unknown window setting '" + key + "'");
+}
+
+bool ReadHeader(Parser& p) {
+    int64_t version;
+    if (p.Key() != kMagic || p.Count() != 2 || !p.Number(1, 0, 1000, version))
+        return p.Fail("not a window description");
+    if (version != kDescriptionVersion) return p.Fail("unsupported version " + std::to_string(version));
+    return true;
+}
+
+bool ReadWindowStart(Parser& p, WindowDescription& d) {
+    UnitDescription unit;
+    unit.kind = "Window";
+    if (!p.Exactly(4) || !p.Unsigned(1, d.number) || !p.Unsigned(2, unit.number) || !p.Quoted(3, unit.name))
+        return false;
+    d.units.push_back(unit);
+    return true;
+}
+
+bool ReadControlStart(Parser& p, WindowDescription& d) {
+    UnitDescription unit;
+    if (!p.Exactly(4) || !p.Unsigned(1, unit.number) || !p.Word(2, unit.kind) || !p.Quoted(3, unit.name))
+        return false;
+    if (unit.kind == "Window") return p.Fail("a control cannot be a window");
+    d.units.push_back(unit);
+    return true;
+}
+
+struct ReadState {
+    WindowDescription& description;
+    bool sawHeader = false;
+    bool ended = false;
+};
+
+// One line that is not blank, in the order the text form demands: header, window, controls, end.
+bool ReadLine(Parser& p, ReadState& state) {
+    WindowDescription& d = state.description;
+    const std::string& key = p.Key();
+    bool sawWindow = !d.units.empty();
+    if (state.ended) return p.Fail("text after end");
+    if (!state.sawHeader) {
+        state.sawHeader = ReadHeader(p);
+        return state.sawHeader;
+    }
+    if (key == "end") {
+        if (!sawWindow || p.Count() != 1) return p.Fail("misplaced end");
+        state.ended = true;
+        return true;
+    }
+    if (key == "window") return sawWindow ? p.Fail("second window") : ReadWindowStart(p, d);
+    if (!sawWindow) return p.Fail("window expected");
+    if (key == "control") return ReadControlStart(p, d);
+    return ReadUnitLine(p, d);
+}
+
 }  // namespace
 
 bool ReadDescription(const char* data, size_t size, WindowDescription& out, std::string& error) {
     out = WindowDescription();
+    ReadState state{out};
     std::string text(data, size);
     std::vector<std::string> words;
-    size_t lineStart = 0;
-    int lineNumber = 0;
-    bool sawHeader = false, sawWindow = false, ended = false;
     std::string why;
-
+    int lineNumber = 0;
     auto fail = [&](const std::string& reason) {
         error = "line " + std::to_string(lineNumber) + ": " + reason;
         return false;
     };
-
-    while (lineStart < text.size()) {
-        size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string::npos) lineEnd = text.size();
+    for (size_t lineStart = 0; lineStart < text.size();) {
+        size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
         std::string line = text.substr(lineStart, lineEnd - lineStart);
         lineStart = lineEnd + 1;
         ++lineNumber;
         if (line.find('\0') != std::string::npos) return fail("NUL byte");
         if (!SplitWords(line, words, why)) return fail(why);
         if (words.empty()) continue;
-        if (ended) return fail("text after end");
         Parser p(words, why);
-        const std::string& key = words[0];
-
-        if (!sawHeader) {
-            int64_t version;
-            if (key != kMagic || words.size() != 2 || !p.Number(1, 0, 1000, version))
-                return fail("not a window description");
-            if (version != kDescriptionVersion) return fail("unsupported version " + std::to_string(version));
-            sawHeader = true;
-            continue;
-        }
-        if (key == "end") {
-            if (!sawWindow || words.size() != 1) return fail("misplaced end");
-            ended = true;
-            continue;
-        }
-        if (key == "window") {
-            if (sawWindow) return fail("second window");
-            UnitDescription unit;
-            unit.kind = "Window";
-            if (!p.Exactly(4) || !p.Unsigned(1, out.number) || !p.Unsigned(2, unit.number) || !p.Quoted(3, unit.name))
-                return fail(why);
-            out.units.push_back(unit);
-            sawWindow = true;
-            continue;
-        }
-        if (!sawWindow) return fail("window expected");
-        if (key == "control") {
-            UnitDescription unit;
-            if (!p.Exactly(4) || !p.Unsigned(1, unit.number) || !p.Word(2, unit.kind) || !p.Quoted(3, unit.name))
-                return fail(why);
-            if (unit.kind == "Window") return fail("a control cannot be a window");
-            out.units.push_back(unit);
-            continue;
-        }
-        UnitDescription& unit = out.units.back();
-        bool isWindow = out.units.size() == 1;
-        bool ok;
-        if (key == "rect") {
-            ok = p.Exactly(5) && p.Int(1, unit.left) && p.Int(2, unit.top) && p.Int(3, unit.width) &&
-                 p.Int(4, unit.height) && (unit.width >= 0 && unit.height >= 0 ? true : p.Fail("negative size"));
-        } else if (key == "event") {
-            int32_t event;
-            std::string routine;
-            ok = p.Exactly(3) && p.Int(1, event) && p.Word(2, routine);
-            if (ok && !unit.events.emplace(event, routine).second) ok = p.Fail("event bound twice");
-        } else if (key == "parent" && !isWindow) {
-            if (words.size() == 2 && words[1] == "window") {
-                unit.parent = 0;
-                ok = true;
-            } else {
-                ok = p.Exactly(2) && p.Unsigned(1, unit.parent);
-            }
-        } else if (key == "property" && !isWindow) {
-            ok = ReadProperty(p, unit);
-        } else if (isWindow) {
-            bool known;
-            ok = ReadWindowSetting(p, key, out.settings, known);
-            if (!known) return fail("unknown window setting '" + key + "'");
-        } else {
-            return fail("unknown keyword '" + key + "'");
-        }
-        if (!ok) return fail(why);
+        if (!ReadLine(p, state)) return fail(why);
     }
-    if (!sawHeader) return fail("empty description");
-    if (!ended) return fail("truncated: no end");
+    if (!state.sawHeader) return fail("empty description");
+    if (!state.ended) return fail("truncated: no end");
     return true;
 }
 
