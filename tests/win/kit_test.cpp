@@ -443,10 +443,10 @@ TEST_F(Kit, ALabelPressStaysWithTheLabelAndItNeverResizesItself) {
 
     std::string gbk;
     ASSERT_TRUE(Utf8ToGbk(u8"一段比标签宽得多的文字，换行以后在底部被裁掉", gbk));
-    WriteProperty(kSkinned, kLabel, 8, kWholeProperty, gbk.c_str());
+    WriteProperty(kSkinned, kLabel, kPropCaption, kWholeProperty, gbk.c_str());
     EXPECT_EQ(ReadProperty<int32_t>(kSkinned, kLabel, kPropWidth), 100);
     EXPECT_EQ(ReadProperty<int32_t>(kSkinned, kLabel, kPropHeight), 20);
-    Text read = ReadProperty<Text>(kSkinned, kLabel, 8);
+    Text read = ReadProperty<Text>(kSkinned, kLabel, kPropCaption);
     EXPECT_EQ(std::string(read), gbk);
     FreeText(read);
 }
@@ -500,15 +500,15 @@ TEST_F(Kit, TheEditBoxHoldsGbkTextAndWhatIsTyped) {
     HWND edit = GetWindow(box, GW_CHILD);
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(GetWindowLongPtrW(edit, GWL_STYLE) & ES_AUTOHSCROLL);
-    EXPECT_EQ(ReadProperty<Text>(kSkinned, kEdit, 8), nullptr) << "empty";
+    EXPECT_EQ(ReadProperty<Text>(kSkinned, kEdit, kPropCaption), nullptr) << "empty";
 
     std::string folder;
     ASSERT_TRUE(Utf8ToGbk(u8"C:\\腾讯游戏\\英雄联盟", folder));
-    WriteProperty(kSkinned, kEdit, 8, kWholeProperty, folder.c_str());
+    WriteProperty(kSkinned, kEdit, kPropCaption, kWholeProperty, folder.c_str());
     int end = GetWindowTextLengthW(edit);
     SendMessageW(edit, EM_SETSEL, end, end);  // the caret at the end, as after typing
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\\游戏"));
-    Text read = ReadProperty<Text>(kSkinned, kEdit, 8);
+    Text read = ReadProperty<Text>(kSkinned, kEdit, kPropCaption);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(std::string(read), folder + WideToGbk(L"\\游戏"));
     FreeText(read);
@@ -518,12 +518,12 @@ TEST_F(Kit, TheEditBoxHoldsGbkTextAndWhatIsTyped) {
 
     SendMessageW(edit, WM_CHAR, 1, 0);  // Ctrl+A
     SendMessageW(edit, WM_CHAR, L'D', 0);
-    read = ReadProperty<Text>(kSkinned, kEdit, 8);
+    read = ReadProperty<Text>(kSkinned, kEdit, kPropCaption);
     EXPECT_STREQ(read, "D") << "Ctrl+A selects everything";
     FreeText(read);
 
-    WriteProperty(kSkinned, kEdit, 8, kWholeProperty, static_cast<const char*>(nullptr));
-    EXPECT_EQ(ReadProperty<Text>(kSkinned, kEdit, 8), nullptr);
+    WriteProperty(kSkinned, kEdit, kPropCaption, kWholeProperty, static_cast<const char*>(nullptr));
+    EXPECT_EQ(ReadProperty<Text>(kSkinned, kEdit, kPropCaption), nullptr);
 
     MSG escape = {edit, WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
     LRESULT code = SendMessageW(edit, WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&escape));
