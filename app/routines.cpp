@@ -18,11 +18,11 @@ const RoutineEntry kRoutines[] = {
 
 // Numbered as the lookup calls them; the three queries differ only in what they pass as data.
 const DllCommand kDllCommands[] = {
-    {"advapi32.dll", "RegOpenKeyExA"},
+    {"advapi32.dll", "RegOpenKeyExW"},
     {"advapi32.dll", "RegCloseKey"},
-    {"advapi32.dll", "RegQueryValueExA"},
-    {"advapi32.dll", "RegQueryValueExA"},
-    {"advapi32.dll", "RegQueryValueExA"},
+    {"advapi32.dll", "RegQueryValueExW"},
+    {"advapi32.dll", "RegQueryValueExW"},
+    {"advapi32.dll", "RegQueryValueExW"},
 };
 
 }  // namespace

@@ -34,8 +34,8 @@ void ReleaseNoticeText();
 // Install-folder lookup.
 using RegistryKey = void*;
 void OnMainWindowCreated();
-Text ReadRegistryText(RegistryKey root, const char* keyPath, const char* valueName);
-int32_t QueryRegistryValue(RegistryKey key, const char* valueName, Text& text);
+Text ReadRegistryText(RegistryKey root, const char16_t* keyPath, const char16_t* valueName);
+int32_t QueryRegistryValue(RegistryKey key, const char16_t* valueName, Text& text);
 
 // The switch and the notice.
 void OnLiveButtonClick();

@@ -303,6 +303,16 @@ bool ReadDescription(const char* data, size_t size, WindowDescription& out, std:
     return true;
 }
 
+namespace {
+
+uint32_t ParentOf(const WindowDescription& d, uint32_t number) {
+    for (const UnitDescription& unit : d.units)
+        if (unit.number == number) return unit.parent;
+    return 0;
+}
+
+}  // namespace
+
 bool CheckDescription(const WindowDescription& d, const DescriptionContext& context, std::string& error) {
     std::set<uint32_t> numbers;
     for (const UnitDescription& unit : d.units)
@@ -320,6 +330,16 @@ bool CheckDescription(const WindowDescription& d, const DescriptionContext& cont
                                  unit.parent == d.units[0].number)) {
             error = "unit has no such parent";
             return false;
+        }
+        // Following the parents from any unit must reach the window: the run time walks them to
+        // place a unit, and a loop would never end.
+        uint32_t parent = unit.parent;
+        for (size_t steps = 0; parent != 0; ++steps) {
+            if (steps == d.units.size()) {
+                error = "units' parents form a loop";
+                return false;
+            }
+            parent = ParentOf(d, parent);
         }
         for (const auto& event : unit.events) {
             int shape = context.routineShape(event.second);

@@ -70,6 +70,9 @@ int32_t SendWindowMessage(WindowValue window, int32_t message, int32_t wParam, i
 void ProcessPendingEvents();
 bool PlaySoundData(ByteBlock sound, bool loop);
 bool WriteBytesToFile(const char* path, ByteBlock bytes);
+// The GBK text of length UTF-16 units of the system's, up to the first NUL; null when empty.
+// A character GBK cannot hold becomes '?'.
+Text WideToText(const char16_t* text, int32_t length);
 
 // The address of the program's DLL command number entry, found by name on first use.
 void* ResolveDllCommand(int32_t entry);

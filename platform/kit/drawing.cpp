@@ -453,13 +453,16 @@ PaintBuffer::PaintBuffer(int width, int height) : width_(std::max(width, 1)), he
     info.bmiHeader.biCompression = BI_RGB;
     dc_ = CreateCompatibleDC(nullptr);
     bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    oldBitmap_ = SelectObject(dc_, bitmap_);
+    if (!bitmap_) bits_ = nullptr;
+    if (bitmap_) oldBitmap_ = SelectObject(dc_, bitmap_);
 }
 
 PaintBuffer::~PaintBuffer() {
     FinishDrawing();
-    SelectObject(dc_, oldBitmap_);
-    DeleteObject(bitmap_);
+    if (bitmap_) {
+        SelectObject(dc_, oldBitmap_);
+        DeleteObject(bitmap_);
+    }
     DeleteDC(dc_);
 }
 

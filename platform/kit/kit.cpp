@@ -162,6 +162,7 @@ void Control::Paint(HDC target) {
     GetClientRect(hwnd_, &client);
     if (client.right <= 0 || client.bottom <= 0) return;
     PaintBuffer buffer(client.right, client.bottom);
+    if (!buffer.Ready()) return;
     PaintBackground(buffer);
     Gdiplus::Graphics& g = buffer.Graphics();
     int32_t opacity = OpacityProperty() ? Number(OpacityProperty(), 255) : 255;

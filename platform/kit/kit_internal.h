@@ -101,6 +101,9 @@ public:
     PaintBuffer(const PaintBuffer&) = delete;
     PaintBuffer& operator=(const PaintBuffer&) = delete;
 
+    // False when the system had no bitmap to give (out of GDI objects, or too large): then nothing
+    // may be drawn into it, and the paint is skipped.
+    bool Ready() const { return bits_ != nullptr; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     HDC Dc() const { return dc_; }

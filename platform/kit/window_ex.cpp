@@ -110,7 +110,7 @@ public:
     bool SurfaceFits() const {
         RECT client;
         GetClientRect(topLevel_, &client);
-        return surface_ && surface_->Width() == std::max<int>(client.right, 1) &&
+        return surface_ && surface_->Ready() && surface_->Width() == std::max<int>(client.right, 1) &&
                surface_->Height() == std::max<int>(client.bottom, 1);
     }
 
@@ -326,6 +326,7 @@ private:
         int width = std::max<int>(client.right, 1), height = std::max<int>(client.bottom, 1);
         // Plain pixel work: the skin straight into the surface, its region, then the face colour under it.
         surface_ = std::make_unique<PaintBuffer>(width, height);
+        if (!surface_->Ready()) return;
         uint32_t* pixels = surface_->MutablePixels();
         size_t count = static_cast<size_t>(width) * height;
         const SkinImage* image = background_.Image(1);
@@ -372,6 +373,7 @@ private:
         if (width <= 0 || height <= 0) return;
         PaintBuffer& surface = Surface();
         PaintBuffer buffer(width, height);
+        if (!surface.Ready() || !buffer.Ready()) return;
         BitBlt(buffer.Dc(), 0, 0, width, height, surface.Dc(), area.left, area.top, SRCCOPY);
         if (Shown(kTitleButtonsShown)) {
             Gdiplus::Graphics& g = buffer.Graphics();

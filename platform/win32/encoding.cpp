@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/runtime.h"
+
 std::wstring GbkToWide(const char* text) {
     if (!text || !*text) return std::wstring();
     int n = MultiByteToWideChar(kTextCodePage, 0, text, -1, nullptr, 0);
@@ -10,11 +12,16 @@ std::wstring GbkToWide(const char* text) {
     return wide;
 }
 
-std::string WideToGbk(const wchar_t* text, int length) {
+// Never a look-alike: a character GBK cannot hold becomes '?', which no file name can contain, so
+// a name typed with one cannot lead to a different file.
+std::string WideToGbk(const wchar_t* text, int length, bool* exact) {
+    if (exact) *exact = true;
     if (!text || length == 0 || (length < 0 && !*text)) return std::string();
-    int n = WideCharToMultiByte(kTextCodePage, 0, text, length, nullptr, 0, nullptr, nullptr);
+    BOOL usedDefault = FALSE;
+    int n = WideCharToMultiByte(kTextCodePage, WC_NO_BEST_FIT_CHARS, text, length, nullptr, 0, nullptr, &usedDefault);
     std::string gbk(n > 0 ? n : 0, '\0');
-    if (n > 0) WideCharToMultiByte(kTextCodePage, 0, text, length, &gbk[0], n, nullptr, nullptr);
+    if (n > 0) WideCharToMultiByte(kTextCodePage, WC_NO_BEST_FIT_CHARS, text, length, &gbk[0], n, nullptr, nullptr);
+    if (exact) *exact = n > 0 && !usedDefault;
     if (length < 0 && !gbk.empty()) gbk.pop_back();  // the converted terminator
     return gbk;
 }
@@ -31,11 +38,14 @@ bool Utf8ToGbk(const std::string& text, std::string& gbk) {
     gbk.clear();
     if (text.empty()) return true;
     std::wstring wide = Utf8ToWide(text);
-    if (wide.empty()) return false;
-    BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(kTextCodePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, &lossy);
-    if (n <= 0 || lossy) return false;
-    gbk.assign(n, '\0');
-    WideCharToMultiByte(kTextCodePage, 0, wide.data(), static_cast<int>(wide.size()), &gbk[0], n, nullptr, nullptr);
-    return true;
+    bool exact = false;
+    if (!wide.empty()) gbk = WideToGbk(wide.data(), static_cast<int>(wide.size()), &exact);
+    return exact;
+}
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "the system's wide texts are UTF-16");
+
+Text WideToText(const char16_t* text, int32_t length) {
+    std::string gbk = WideToGbk(reinterpret_cast<const wchar_t*>(text), length);
+    return gbk.empty() ? nullptr : CopyText(gbk.c_str());
 }

@@ -5,7 +5,8 @@
 constexpr unsigned kTextCodePage = 936;
 
 std::wstring GbkToWide(const char* text);          // null gives ""
-std::string WideToGbk(const wchar_t* text, int length = -1);
+// exact, when given, tells whether every character had its own GBK form.
+std::string WideToGbk(const wchar_t* text, int length = -1, bool* exact = nullptr);
 std::wstring Utf8ToWide(const std::string& text);
 // false when the text holds a character that GBK cannot hold
 bool Utf8ToGbk(const std::string& text, std::string& gbk);

@@ -28,6 +28,18 @@ std::wstring Decimal(unsigned long value) {
     return std::wstring(digits.begin(), digits.end());
 }
 
+// The system's own replace keeps what the user set on the old file (attributes, security, creation
+// time, streams); the attributes are also given to the new one first, for systems whose replace
+// does not carry them.
+bool Replace(const std::wstring& target, const std::wstring& temporary) {
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+    return SetFileAttributesW(temporary.c_str(), attributes) &&
+           ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr);
+}
+
 bool WriteAll(HANDLE file, const unsigned char* data, uint32_t size) {
     while (size > 0) {
         DWORD written = 0;
@@ -45,16 +57,20 @@ bool WriteBytesToFile(const char* path, ByteBlock bytes) {
     std::wstring target = GbkToWide(path);
     if (target.empty() || !TargetWritable(target)) return false;
 
-    // A temporary file beside the target, so that the final rename stays on one volume.
+    // A temporary file beside the target, so that the final replace stays on one volume. A name
+    // left by a crashed run of an earlier process with the same id is skipped, and left alone.
     static unsigned counter = 0;
-    std::wstring temporary = target + L"." + Decimal(GetCurrentProcessId()) + L"-" + Decimal(++counter) + L".tmp";
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    std::wstring temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    do {
+        temporary = target + L"." + Decimal(GetCurrentProcessId()) + L"-" + Decimal(++counter) + L".tmp";
+        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    } while (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool written = WriteAll(file, bytes.data, bytes.size);
     bool closed = CloseHandle(file) != FALSE;
-    if (!written || !closed ||
-        !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!written || !closed || !Replace(target, temporary)) {
         DeleteFileW(temporary.c_str());
         return false;
     }

@@ -70,6 +70,8 @@ bool MainLoopEntered();
 void StopAllSounds();
 // Sounds still playing; the tests watch it.
 int32_t PlayingSoundCount();
+// The process's first act: DLLs, its own late imports too, come from the system directory only.
+void RestrictDllSearch();
 void UnloadDllLibraries();
 void RegisterWindowClass();
 

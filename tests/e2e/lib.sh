@@ -128,12 +128,14 @@ _e2e_running() {
 
 # start_app EXE [ARGS...]: runs a Windows program in the background.
 # Sets APP_PID (Unix pid, for wait_exit); output goes to $E2E_OUT/NAME.N.out/.err.
-# DIRSWITCH_NO_SOUND_DEVICE=1 start_app ... starts it with no sound device.
+# DIRSWITCH_NO_SOUND_DEVICE=1 start_app ... starts it with no sound device;
+# E2E_DLL_OVERRIDES='name=n,b' start_app ... adds to Wine's DLL overrides.
 start_app() {
     local exe=$1 n=${#E2E_PIDS[@]} log
     shift
     log="$E2E_OUT/$(basename "$exe" .exe).$n"
-    WINEDLLOVERRIDES=$(wine_env_dll_overrides) "$WINE" "$exe" "$@" </dev/null >"$log.out" 2>"$log.err" &
+    WINEDLLOVERRIDES="$(wine_env_dll_overrides)${E2E_DLL_OVERRIDES:+;$E2E_DLL_OVERRIDES}" \
+        "$WINE" "$exe" "$@" </dev/null >"$log.out" 2>"$log.err" &
     APP_PID=$!
     E2E_PIDS+=("$APP_PID")
 }

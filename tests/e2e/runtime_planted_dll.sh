@@ -16,6 +16,6 @@ check "the command is not found in the system directory" grep -qF 'dsplanted.dll
 check "box dismissed" probe click-dialog-button "$(field "$box" hwnd)"
 wait_exit "$APP_PID" 20
 check_eq "exit code -1" 255 "$LAST_EXIT"
-check "the planted DLL was never loaded" test ! -e "$folder/PLANTED-DLL-LOADED"
+check "the planted DLL was never loaded" test ! -e "$folder/dsplanted.dll.loaded"
 
 e2e_finish

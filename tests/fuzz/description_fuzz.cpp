@@ -17,7 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         context.knownKind = [](const std::string& kind) { return kind.size() > 2 && kind.compare(kind.size() - 2, 2, "Ex") == 0; };
         context.routineShape = [](const std::string& name) { return name.compare(0, 2, "On") == 0 ? 1 : 0; };
         context.pictureUsable = [](const std::string& name) { return !name.empty(); };
-        if (!CheckDescription(d, context, error) && error.empty()) std::abort();
+        bool checked = CheckDescription(d, context, error);
+        if (!checked && error.empty()) std::abort();
+        // The run time follows each unit's parents to the window to place it: in an accepted
+        // description that walk ends (a loop shows here as a timeout).
+        for (size_t i = 0; checked && i < d.units.size(); ++i) {
+            uint32_t parent = d.units[i].parent;
+            while (parent != 0) {
+                uint32_t next = 0;
+                for (const UnitDescription& unit : d.units)
+                    if (unit.number == parent) next = unit.parent;
+                parent = next;
+            }
+        }
     }
     return 0;
 }

@@ -106,6 +106,7 @@ TEST(Description, RefusesDamagedDescriptions) {
         {"not a description", replace("dirswitch-window 1", "PNG")},
         {"unknown kind", replace("ButtonEx", "SliderEx")},
         {"dangling parent", replace("parent 0x16010003", "parent 0x16019999")},
+        {"parents in a loop", replace("  rect 0 0 48 48\n", "  parent 0x16010004\n  rect 0 0 48 48\n")},
         {"unknown routine", replace("event 0 Clicked", "event 0 Missing")},
         {"missing picture", replace("picture picture.png", "picture gone.png")},
         {"repeated unit", replace("0x16010004", "0x16010002")},

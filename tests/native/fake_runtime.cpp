@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <iconv.h>
+
 #include "platform/fatal.h"
 #include "platform/geometry.h"
 
@@ -23,10 +25,17 @@ std::string Hex(uint32_t v) {
 
 void* const kOpenKey = reinterpret_cast<void*>(0x5A5A);
 
-int32_t FakeOpenKey(void* root, const char* path, uint32_t options, uint32_t access, void** key) {
+// The registry's names are ASCII here.
+std::string Narrow(const char16_t* name) {
+    std::string narrow;
+    for (; *name; ++name) narrow += static_cast<char>(*name);
+    return narrow;
+}
+
+int32_t FakeOpenKey(void* root, const char16_t* path, uint32_t options, uint32_t access, void** key) {
     FakeRuntime& f = Fake();
     f.openAccess = access;
-    f.log.push_back(std::string("RegOpenKeyExA ") + path + " " + std::to_string(options));
+    f.log.push_back("RegOpenKeyExW " + Narrow(path) + " " + std::to_string(options));
     (void)root;
     if (!f.keyPresent) return 2;                                  // ERROR_FILE_NOT_FOUND
     if ((access & ~0x0201u & 0xFFFF) && !f.keyWritable) return 5;  // ERROR_ACCESS_DENIED
@@ -43,15 +52,16 @@ int32_t FakeCloseKey(void* key) {
     return 0;
 }
 
-int32_t FakeQueryValue(void* key, const char* name, uint32_t* reserved, uint32_t* type, void* data, uint32_t* size) {
+int32_t FakeQueryValue(void* key, const char16_t* name, uint32_t* reserved, uint32_t* type, void* data,
+                       uint32_t* size) {
     FakeRuntime& f = Fake();
-    f.log.push_back(std::string("RegQueryValueExA ") + name + (data ? " data" : " size"));
+    f.log.push_back("RegQueryValueExW " + Narrow(name) + (data ? " data" : " size"));
     if (reserved) return 87;
     if (key != kOpenKey) return 6;
-    auto found = f.values.find(name);
+    auto found = f.values.find(Narrow(name));
     if (found == f.values.end()) return 2;
     FakeRegistryValue& v = found->second;
-    if (type) *type = v.type;
+    if (type) *type = data && v.typeAtRead ? v.typeAtRead : v.type;
     uint32_t needed = static_cast<uint32_t>(v.bytes.size());
     if (data && v.growsBeforeRead) needed += 8;
     if (!data) {
@@ -173,6 +183,21 @@ bool WriteBytesToFile(const char* path, ByteBlock bytes) {
     if (f.fileWritesFail || !path || !*path) return false;
     f.files[path] = std::string(reinterpret_cast<const char*>(bytes.data), bytes.size);
     return true;
+}
+
+Text WideToText(const char16_t* text, int32_t length) {
+    std::u16string wide(text, std::find(text, text + std::max(length, 0), u'\0'));
+    if (wide.empty()) return nullptr;
+    iconv_t gbk = iconv_open("GBK", "UTF-16LE");
+    char* in = reinterpret_cast<char*>(&wide[0]);
+    size_t inLeft = wide.size() * 2;
+    std::string out(inLeft * 2, '\0');
+    char* outNext = &out[0];
+    size_t outLeft = out.size();
+    iconv(gbk, &in, &inLeft, &outNext, &outLeft);
+    iconv_close(gbk);
+    out.resize(out.size() - outLeft);
+    return CopyText(out.c_str());
 }
 
 void* ResolveDllCommand(int32_t entry) {

@@ -21,6 +21,8 @@ struct FakeRegistryValue {
     std::string bytes;
     // A string read fails as if the value had grown after the size query.
     bool growsBeforeRead = false;
+    // When nonzero: the type the value has been rewritten to by the time of the read, bytes kept.
+    uint32_t typeAtRead = 0;
 };
 
 struct FakeRuntime {

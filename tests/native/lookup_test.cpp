@@ -19,30 +19,42 @@ struct Case {
     std::string bytes;
     bool grows;
     const char* expected;  // nullptr: the box stays empty
+    uint32_t typeAtRead = 0;
 };
 
-std::string Sz(const std::string& s) {
-    return s + std::string(1, '\0');
+// A registry string as the system stores it: UTF-16 bytes.
+std::string Utf16(const std::u16string& s) {
+    return std::string(reinterpret_cast<const char*>(s.data()), s.size() * 2);
+}
+
+std::string Sz(const std::u16string& s) {
+    return Utf16(s + u'\0');
 }
 
 const std::string kLong(5000, 'x');
+const std::u16string kLongWide(5000, u'x');
 
 const Case kCases[] = {
-    {"string", true, true, true, 1, Sz("C:\\Game\\英雄联盟"), false, "C:\\Game\\英雄联盟"},
+    {"string", true, true, true, 1, Sz(u"C:\\Game\\英雄联盟"), false, "C:\\Game\\英雄联盟"},
     {"key absent", false, true, false, 1, "", false, nullptr},
-    {"key readable only", true, false, true, 1, Sz("D:\\LOL"), false, "D:\\LOL"},
+    {"key readable only", true, false, true, 1, Sz(u"D:\\LOL"), false, "D:\\LOL"},
     {"value absent", true, true, false, 1, "", false, nullptr},
-    {"expandable string", true, true, true, 2, Sz("%ProgramFiles%\\LOL"), false, nullptr},
+    {"expandable string", true, true, true, 2, Sz(u"%ProgramFiles%\\LOL"), false, nullptr},
     {"binary", true, true, true, 3, "abc", false, nullptr},
     {"number", true, true, true, 4, std::string("\x01\0\0\0", 4), false, nullptr},
-    {"multi-string", true, true, true, 7, std::string("a\0b\0\0", 5), false, nullptr},
+    {"multi-string", true, true, true, 7, Utf16(std::u16string(u"a\0b\0\0", 5)), false, nullptr},
     {"zero bytes", true, true, true, 1, "", false, nullptr},
-    {"empty with its NUL", true, true, true, 1, Sz(""), false, nullptr},
-    {"no terminating NUL", true, true, true, 1, "E:\\Games", false, "E:\\Games"},
-    {"NUL inside", true, true, true, 1, Sz(std::string("C:\\A\0B", 6)), false, "C:\\A"},
-    {"kept as stored", true, true, true, 1, Sz(" C:\\%GAME%\\ "), false, " C:\\%GAME%\\ "},
-    {"very long", true, true, true, 1, Sz(kLong), false, kLong.c_str()},
-    {"grew before the read", true, true, true, 1, Sz("C:\\Game"), true, nullptr},
+    {"empty with its NUL", true, true, true, 1, Sz(u""), false, nullptr},
+    {"no terminating NUL", true, true, true, 1, Utf16(u"E:\\Games"), false, "E:\\Games"},
+    {"odd byte count", true, true, true, 1, Utf16(u"E:\\Games") + "\x01", false, "E:\\Games"},
+    {"NUL inside", true, true, true, 1, Sz(std::u16string(u"C:\\A\0B", 6)), false, "C:\\A"},
+    {"kept as stored", true, true, true, 1, Sz(u" C:\\%GAME%\\ "), false, " C:\\%GAME%\\ "},
+    {"very long", true, true, true, 1, Sz(kLongWide), false, kLong.c_str()},
+    {"grew before the read", true, true, true, 1, Sz(u"C:\\Game"), true, nullptr},
+    // The registry does not hold a number to 4 bytes.
+    {"number of 8 bytes", true, true, true, 4, std::string(8, '\x7F'), false, nullptr},
+    {"number of 4 KB", true, true, true, 4, std::string(4096, '\x7F'), false, nullptr},
+    {"string turned number before the read", true, true, true, 1, std::string(4096, '\x7F'), false, nullptr, 4},
 };
 
 class Lookup : public ::testing::TestWithParam<Case> {};
@@ -53,7 +65,7 @@ TEST_P(Lookup, FillsTheFolderBox) {
     FakeRuntime& f = Fake();
     f.keyPresent = c.keyPresent;
     f.keyWritable = c.keyWritable;
-    if (c.valuePresent) f.values["InstallPath"] = FakeRegistryValue{c.type, c.bytes, c.grows};
+    if (c.valuePresent) f.values["InstallPath"] = FakeRegistryValue{c.type, c.bytes, c.grows, c.typeAtRead};
     const int32_t live = LiveTextCount();
 
     OnMainWindowCreated();
@@ -80,21 +92,21 @@ TEST(QueryRegistryValue, StatusByType) {
         uint32_t type;
         std::string bytes;
         int32_t status;
-    } cases[] = {{1, Sz("x"), 0}, {4, std::string(4, '\0'), 0}, {2, Sz("x"), -1}, {3, "x", -1}};
+    } cases[] = {{1, Sz(u"x"), 0}, {4, std::string(4, '\0'), 0}, {2, Sz(u"x"), -1}, {3, "x", -1}};
     for (const StatusCase& c : cases) {
         ResetFake();
         Fake().keyPresent = true;
         Fake().values["V"] = FakeRegistryValue{c.type, c.bytes, false};
         Text text = nullptr;
         void* key = nullptr;
-        using Open = int32_t (*)(void*, const char*, uint32_t, uint32_t, void**);
-        reinterpret_cast<Open>(ResolveDllCommand(0))(nullptr, "K", 0, 1, &key);
-        EXPECT_EQ(QueryRegistryValue(key, "V", text), c.status) << c.type;
+        using Open = int32_t (*)(void*, const char16_t*, uint32_t, uint32_t, void**);
+        reinterpret_cast<Open>(ResolveDllCommand(0))(nullptr, u"K", 0, 1, &key);
+        EXPECT_EQ(QueryRegistryValue(key, u"V", text), c.status) << c.type;
         FreeText(text);
     }
     ResetFake();
     Text text = nullptr;
-    EXPECT_EQ(QueryRegistryValue(nullptr, "V", text), -1) << "no key: no type";
+    EXPECT_EQ(QueryRegistryValue(nullptr, u"V", text), -1) << "no key: no type";
     EXPECT_EQ(text, nullptr);
 }
 
@@ -102,16 +114,16 @@ TEST(QueryRegistryValue, ReplacesThePreviousTextOnlyOnARead) {
     ResetFake();
     FakeRuntime& f = Fake();
     f.keyPresent = true;
-    f.values["S"] = FakeRegistryValue{1, Sz("new"), false};
+    f.values["S"] = FakeRegistryValue{1, Sz(u"new"), false};
     f.values["N"] = FakeRegistryValue{4, std::string(4, '\0'), false};
     void* key = nullptr;
-    using Open = int32_t (*)(void*, const char*, uint32_t, uint32_t, void**);
-    reinterpret_cast<Open>(ResolveDllCommand(0))(const_cast<void*>(kLocalMachine), "K", 0, 1, &key);
+    using Open = int32_t (*)(void*, const char16_t*, uint32_t, uint32_t, void**);
+    reinterpret_cast<Open>(ResolveDllCommand(0))(const_cast<void*>(kLocalMachine), u"K", 0, 1, &key);
     const int32_t live = LiveTextCount();
     Text text = CopyText("old");
-    QueryRegistryValue(key, "N", text);
+    QueryRegistryValue(key, u"N", text);
     EXPECT_STREQ(text, "old");
-    QueryRegistryValue(key, "S", text);
+    QueryRegistryValue(key, u"S", text);
     EXPECT_STREQ(text, "new");
     FreeText(text);
     EXPECT_EQ(LiveTextCount(), live);

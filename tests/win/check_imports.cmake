@@ -1,5 +1,5 @@
 cmake_policy(SET CMP0057 NEW)
-# The program must be a GUI executable that needs nothing but the system's own DLLs.
+# The program must be a GUI executable that imports nothing but the system's known DLLs.
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "cannot read ${PROGRAM}")
@@ -11,13 +11,15 @@ if(NOT dump MATCHES "Subsystem[ \t]+0+2[ \t]+\\(Windows GUI\\)")
   message(FATAL_ERROR "${PROGRAM} is not a GUI program")
 endif()
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${dump}")
-set(allowed kernel32.dll user32.dll gdi32.dll gdiplus.dll winmm.dll comctl32.dll shlwapi.dll ole32.dll
-            advapi32.dll msvcrt.dll api-ms-win-crt-runtime-l1-1-0.dll)
+# Static imports are resolved before the program runs, from its own folder first unless the DLL is
+# one of the system's known DLLs; these are known DLLs from Windows 7 on. Any other DLL is bound on
+# first use, from the system directory (platform/CMakeLists.txt).
+set(allowed kernel32.dll user32.dll gdi32.dll shlwapi.dll ole32.dll advapi32.dll msvcrt.dll)
 foreach(entry IN LISTS names)
   string(REGEX REPLACE "DLL Name: " "" dll "${entry}")
   string(TOLOWER "${dll}" dll)
   if(NOT dll IN_LIST allowed)
-    message(FATAL_ERROR "${PROGRAM} imports ${dll}, which is not a system DLL")
+    message(FATAL_ERROR "${PROGRAM} imports ${dll}, which is not a known DLL: bind it on first use")
   endif()
   message(STATUS "imports ${dll}")
 endforeach()

@@ -117,6 +117,30 @@ TEST(WriteBytesToFile, FailuresChangeNothing) {
     EXPECT_FALSE(WriteBytesToFile(nullptr, Block("x")));
 }
 
+TEST(WriteBytesToFile, TheReplacedFileKeepsItsAttributes) {
+    std::string path = Folder() + "\\dirserver.xml";
+    Put(path, "old");
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    SetFileAttributesW(Wide(path).c_str(), kept);
+    EXPECT_TRUE(WriteBytesToFile(path.c_str(), Block("new")));
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(GetFileAttributesW(Wide(path).c_str()) & kept, kept);
+    SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Temporary names this process may take, left by a crashed run of another with the same id.
+TEST(WriteBytesToFile, StaleTemporaryFilesAreSkippedAndLeftAlone) {
+    std::string folder = Folder();
+    std::string path = folder + "\\dirserver.xml";
+    const int kStale = 256;  // more than the writes any test process makes before this one
+    for (int n = 1; n <= kStale; ++n)
+        Put(path + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n) + ".tmp", "stale");
+    EXPECT_TRUE(WriteBytesToFile(path.c_str(), Block("new")));
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(FilesIn(folder), kStale + 1) << "nothing more left behind";
+    EXPECT_EQ(Read(path + "." + std::to_string(GetCurrentProcessId()) + "-1.tmp"), "stale");
+}
+
 TEST(WriteBytesToFile, RelativeNamesResolveAgainstTheProgramsFolder) {
     EXPECT_TRUE(WriteBytesToFile("relative-write.txt", Block("here")));
     wchar_t path[MAX_PATH];

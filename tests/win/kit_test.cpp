@@ -214,6 +214,16 @@ protected:
     }
 };
 
+// What the system cannot give (here: far too large; on a user's machine, no GDI objects left)
+// leaves a buffer with no pixels, which says so and can still be let go.
+TEST(PaintBuffer, ABitmapTheSystemRefusesLeavesTheBufferNotReady) {
+    kit::PaintBuffer refused(1 << 16, 1 << 16);
+    EXPECT_FALSE(refused.Ready());
+    EXPECT_EQ(refused.Pixels(), nullptr);
+    kit::PaintBuffer given(4, 4);
+    EXPECT_TRUE(given.Ready());
+}
+
 TEST(NineGrid, AxesKeepTheirMarginsOrShareTheRoom) {
     struct Case {
         int32_t source, nearMargin, farMargin, target;

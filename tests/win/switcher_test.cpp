@@ -154,6 +154,25 @@ TEST(Switch, AClickDispatchedDuringTheSizingRunsInsideTheFirstSwitch) {
         << "the file holds the second document";
 }
 
+// Without an exact GBK form, '²' used to become its look-alike '2': the switch wrote into another
+// game's folder and reported success.
+TEST(Switch, ACharacterOutsideGbkNeverNamesAnotherFolder) {
+    std::wstring folder = MakeGameFolder();
+    std::wstring lookAlike = folder + L"\\Game2";
+    CreateDirectoryW(lookAlike.c_str(), nullptr);
+    CreateDirectoryW((lookAlike + L"\\TCLS").c_str(), nullptr);
+    CreateDirectoryW((lookAlike + L"\\TCLS\\config").c_str(), nullptr);
+    SetWindowTextW(FindWindowExW(rt::RequireUnit(kMainWindow, kFolderEdit).window, nullptr, L"Edit", nullptr),
+                   (folder + L"\\Game\u00B2").c_str());
+
+    Watch();
+    OnLiveButtonClick();
+
+    ASSERT_TRUE(g_seen.seen);
+    EXPECT_EQ(g_seen.caption, kFailure);
+    EXPECT_EQ(ReadAll(lookAlike + L"\\TCLS\\config\\dirserver.xml"), "<missing>");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
