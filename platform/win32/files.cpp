@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/number_text.h"
 #include "platform/runtime.h"
 #include "platform/win32/encoding.h"
 
@@ -21,10 +22,8 @@ bool TargetWritable(const std::wstring& path) {
     return GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-// std::to_wstring would format with swprintf, on Windows MinGW's own printf: a large part of the
-// program for this one use. std::to_string does without.
 std::wstring Decimal(unsigned long value) {
-    std::string digits = std::to_string(value);
+    std::string digits = NumberText(static_cast<long long>(value));
     return std::wstring(digits.begin(), digits.end());
 }
 
