@@ -84,30 +84,36 @@ void DrawCaption(Gdiplus::Graphics& g, const wchar_t* text, const wchar_t* face,
     g.DrawString(text, -1, &font, area, &format, &ink);
 }
 
+// Paints the window's client area with GDI+: draw(graphics, client rectangle).
+template <typename Draw>
+void Paint(HWND hwnd, Draw draw) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    {
+        Gdiplus::Graphics g(dc);
+        draw(g, r);
+    }
+    EndPaint(hwnd, &ps);
+}
+
 LRESULT CALLBACK PartProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE)
         SetWindowLongPtrW(hwnd, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     const Part* part = reinterpret_cast<const Part*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        {
-            Gdiplus::Graphics g(dc);
+    case WM_PAINT:
+        Paint(hwnd, [part](Gdiplus::Graphics& g, const RECT& r) {
             if (part->picture)
                 g.DrawImage(part->picture, 0, 0, r.right, r.bottom);
             else
                 g.Clear(Gdiplus::Color(255, 244, 246, 249));
-            if (part->text)
-                DrawCaption(g, part->text, part->face,
-                         Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(r.right), static_cast<Gdiplus::REAL>(r.bottom)));
-        }
-        EndPaint(hwnd, &ps);
+            Gdiplus::RectF all(0, 0, static_cast<Gdiplus::REAL>(r.right), static_cast<Gdiplus::REAL>(r.bottom));
+            if (part->text) DrawCaption(g, part->text, part->face, all);
+        });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONUP:
@@ -178,9 +184,11 @@ DWORD WINAPI PlayChime(void*) {
 }
 
 const Part kNoticeParts[] = {
-    {nullptr, L"\u6210\u529f", kNoticeFace, 0},  // title
-    {nullptr, L" \u6b63\u8f6c\u6362\u5b8c\u6bd5 \u4f7f\u7528\u591a\u73a9\u76d2\u5b50\u8fdb\u5165\u6e38\u620f \u7981\u6b62\u4f7f\u7528TGP",
-     kNoticeFace, 0},                              // the notice text
+    {nullptr, L"\u6210\u529f", kNoticeFace, 0},  // the title
+    {nullptr,                                      // the notice text
+     L" \u6b63\u8f6c\u6362\u5b8c\u6bd5 \u4f7f\u7528\u591a\u73a9\u76d2\u5b50\u8fdb\u5165\u6e38\u620f "
+     L"\u7981\u6b62\u4f7f\u7528TGP",
+     kNoticeFace, 0},
     {nullptr, L"\u786e\u3000\u5b9a", kNoticeFace, IDCANCEL},
 };
 
@@ -211,27 +219,21 @@ void Switch() {
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        {
-            Gdiplus::Graphics g(dc);
+    case WM_PAINT:
+        Paint(hwnd, [hwnd](Gdiplus::Graphics& g, const RECT& r) {
             if (hwnd == g_main) {
                 g.DrawImage(g_pictures[k_window], 0, 0, r.right, r.bottom);
                 g.DrawImage(g_pictures[k_tb_min_normal], r.right - 64, 1);
                 g.DrawImage(g_pictures[k_tb_close_normal], r.right - 34, 1);
             } else {
                 Gdiplus::Rect all(0, 0, r.right, r.bottom);
-                Gdiplus::LinearGradientBrush fill(all, Gdiplus::Color(255, 232, 241, 253), Gdiplus::Color(255, 255, 255, 255),
+                Gdiplus::LinearGradientBrush fill(all, Gdiplus::Color(255, 232, 241, 253),
+                                                  Gdiplus::Color(255, 255, 255, 255),
                                                   Gdiplus::LinearGradientModeVertical);
                 g.FillRectangle(&fill, all);
             }
-        }
-        EndPaint(hwnd, &ps);
+        });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_COMMAND:
@@ -290,8 +292,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Register(kPartClass, PartProc);
     int left = (GetSystemMetrics(SM_CXSCREEN) - kMainWidth) / 2;
     int top = (GetSystemMetrics(SM_CYSCREEN) - kMainHeight) / 2;
-    g_main = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, L"", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
-                             left, top, kMainWidth, kMainHeight, nullptr, nullptr, instance, nullptr);
+    g_main = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, L"",
+                             WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left, top, kMainWidth,
+                             kMainHeight, nullptr, nullptr, instance, nullptr);
     const Part title = {nullptr, L"Quorvel - \u4f53\u9a8c\u670d\u8f6c\u6362\u5668", kMainFace, 0};
     const Part label = {nullptr, L"\u6e38\u620f\u76ee\u5f55\uff1a", kMainFace, 0};
     const Part editFrame = {g_pictures[k_edit], nullptr, nullptr, 0};
@@ -300,8 +303,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     AddPart(g_main, title, 3, 1, kMainWidth - 70, 30);
     AddPart(g_main, label, 0, 39, 80, 32);
     HWND frame = AddPart(g_main, editFrame, 80, 40, 168, 24);
-    g_folderEdit = CreateWindowExW(0, L"EDIT", InstallFolder().c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 4, 162,
-                                   16, frame, nullptr, instance, nullptr);
+    g_folderEdit = CreateWindowExW(0, L"EDIT", InstallFolder().c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 4,
+                                   162, 16, frame, nullptr, instance, nullptr);
     AddPart(g_main, testButton, 16, 80, 96, 32);
     AddPart(g_main, liveButton, 152, 80, 96, 32);
     ShowWindow(g_main, SW_SHOW);
