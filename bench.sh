@@ -1,5 +1,5 @@
 #!/bin/bash
-# Benchmark: dirswitch against a bare GDI+ program (tools/bench/baseline.cpp) under Wine on a private
+# Benchmark: dirswitch against the least program of the same design (tools/bench/baseline.cpp) under Wine on a private
 # display. Each timed figure is a median over interleaved runs (program, baseline, program, ...) and is
 # judged as a ratio to the baseline's median from the same run. Prints one line per figure and exits
 # non-zero when a goal is missed. Not part of ctest.
@@ -19,7 +19,7 @@ bin=$dir/bin
 # Goals.
 start_goal=1.15
 switch_goal=1.20
-memory_goal=1.30
+memory_goal=1.15
 size_goal_kb=600
 idle_goal_ms=10
 
@@ -97,7 +97,6 @@ median() {
 echo "bench: calibrating" >&2
 driver calibrate ref-app.txt -- "$app" >/dev/null
 driver calibrate ref-base.txt -- "$base" >/dev/null
-driver calibrate ref-base-switch.txt -- "$base" switch >/dev/null
 
 echo "bench: start, $warmups + $runs runs each" >&2
 for ((i = 1; i <= warmups + runs; i++)); do
@@ -111,7 +110,7 @@ done
 echo "bench: switch, $warmups + $runs runs each" >&2
 for ((i = 1; i <= warmups + runs; i++)); do
   a=$(driver switch ref-app.txt -- "$app")
-  b=$(driver switch ref-base-switch.txt -- "$base" switch)
+  b=$(driver switch ref-base.txt -- "$base")
   ((i > warmups)) || continue
   value switch_ms "$a" >>"$results/switch.app"
   value switch_ms "$b" >>"$results/switch.base"

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make libgtest-dev googletest clang libclang-rt-14-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
-  wine64 xvfb xdotool x11-utils imagemagick
+  wine64 xvfb xdotool x11-utils imagemagick python3
   fonts-wqy-microhei fonts-wqy-zenhei libxml2-utils locales
 )
 

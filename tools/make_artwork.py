@@ -2,12 +2,13 @@
 """Draws every skin image of dirswitch and writes them into the source tree.
 
     python3 tools/make_artwork.py            # rewrite the committed images
+    python3 tools/make_artwork.py --out DIR  # write them under DIR instead
     python3 tools/make_artwork.py --preview  # also build/artwork-preview*.png
 
-Standard library only, and the output is byte-for-byte repeatable: the
-rasteriser uses nothing but + - * / and sqrt, the PNG writer emits no time or
-text chunks, and the JPEG encoder below does its DCT in integers.  The preview
-needs ImageMagick; the committed files do not.
+The PNGs and the icon file are byte-for-byte repeatable: the rasteriser uses
+nothing but + - * / and sqrt, and the PNG writer (Python's zlib) emits no time
+or text chunks.  The JPEG icon is encoded by ImageMagick, whose output may vary
+slightly between versions; so does the preview.
 """
 
 import math
@@ -222,152 +223,14 @@ def png_bytes(w, h, rgba):
 
 
 # ---------------------------------------------------------------- JPEG
-# Baseline, 4:4:4, one scan, the Annex K Huffman tables.  Integer DCT so the
-# file does not depend on the platform's libm.
-
-_ZIGZAG = [0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48,
-           41, 34, 27, 20, 13, 6, 7, 14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22,
-           15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55,
-           62, 63]
-_Q_LUMA = [16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55, 14, 13, 16, 24,
-           40, 57, 69, 56, 14, 17, 22, 29, 51, 87, 80, 62, 18, 22, 37, 56, 68, 109, 103, 77,
-           24, 35, 55, 64, 81, 104, 113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95,
-           98, 112, 100, 103, 99]
-_Q_CHROMA = [17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99,
-             99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99] + [99] * 32
-_DC_LUMA = ([0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0], list(range(12)))
-_DC_CHROMA = ([0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0], list(range(12)))
-_AC_LUMA = ([0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d], bytes.fromhex(
-    "01020300041105122131410613516107227114328191a1082342b1c11552d1f02433627282090a16"
-    "1718191a25262728292a3435363738393a434445464748494a535455565758595a63646566676869"
-    "6a737475767778797a838485868788898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6"
-    "b7b8b9bac2c3c4c5c6c7c8c9cad2d3d4d5d6d7d8d9dae1e2e3e4e5e6e7e8e9eaf1f2f3f4f5f6f7f8"
-    "f9fa"))
-_AC_CHROMA = ([0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77], bytes.fromhex(
-    "000102031104052131061241510761711322328108144291a1b1c109233352f0156272d10a162434"
-    "e125f11718191a262728292a35363738393a434445464748494a535455565758595a636465666768"
-    "696a737475767778797a82838485868788898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4"
-    "b5b6b7b8b9bac2c3c4c5c6c7c8c9cad2d3d4d5d6d7d8d9dae2e3e4e5e6e7e8e9eaf2f3f4f5f6f7f8"
-    "f9fa"))
-# cos((2x+1)u*pi/16) * C(u), scaled by 2^14; rounding makes the table exact
-_DCT = [[int(round((math.sqrt(0.125) if u == 0 else 0.5)
-                   * math.cos((2 * x + 1) * u * math.pi / 16.0) * 16384.0))
-         for x in range(8)] for u in range(8)]
-
-
-def _huff_codes(table):
-    counts, symbols = table
-    codes, code, k = {}, 0, 0
-    for length in range(1, 17):
-        for _ in range(counts[length - 1]):
-            codes[symbols[k]] = (code, length)
-            code += 1
-            k += 1
-        code <<= 1
-    return codes
-
-
-class _Bits:
-    def __init__(self):
-        self.out, self.acc, self.n = bytearray(), 0, 0
-
-    def put(self, code, length):
-        self.acc = (self.acc << length) | code
-        self.n += length
-        while self.n >= 8:
-            self.n -= 8
-            b = (self.acc >> self.n) & 255
-            self.out.append(b)
-            if b == 0xFF:
-                self.out.append(0)
-        self.acc &= (1 << self.n) - 1
-
-    def flush(self):
-        if self.n:
-            self.put((1 << (8 - self.n)) - 1, 8 - self.n)
-
-
-def _magnitude(v):
-    a = abs(v)
-    size = a.bit_length()
-    return size, (v if v >= 0 else v + (1 << size) - 1)
-
 
 def jpeg_bytes(w, h, rgb_rows, quality=90):
-    scale = 5000 // quality if quality < 50 else 200 - 2 * quality
-
-    def qtable(base):
-        return [min(255, max(1, (q * scale + 50) // 100)) for q in base]
-
-    qt = [qtable(_Q_LUMA), qtable(_Q_CHROMA)]
-    huff = [(_huff_codes(_DC_LUMA), _huff_codes(_AC_LUMA)),
-            (_huff_codes(_DC_CHROMA), _huff_codes(_AC_CHROMA))]
-
-    # JFIF YCbCr in 16.16 fixed point
-    planes = [[[0] * w for _ in range(h)] for _ in range(3)]
-    for y in range(h):
-        for x in range(w):
-            r, g, b = rgb_rows[y][x]
-            planes[0][y][x] = (19595 * r + 38470 * g + 7471 * b + 32768) >> 16
-            planes[1][y][x] = ((-11059 * r - 21709 * g + 32768 * b + 32768) >> 16) + 128
-            planes[2][y][x] = ((32768 * r - 27439 * g - 5329 * b + 32768) >> 16) + 128
-
-    bits = _Bits()
-    last_dc = [0, 0, 0]
-    for by in range(0, h, 8):
-        for bx in range(0, w, 8):
-            for c in range(3):
-                block = [[planes[c][min(by + j, h - 1)][min(bx + i, w - 1)] - 128
-                          for i in range(8)] for j in range(8)]
-                # separable 2-D DCT in 2^14 fixed point
-                rows = [[sum(_DCT[u][x] * block[y][x] for x in range(8)) for u in range(8)]
-                        for y in range(8)]
-                coef = [0] * 64
-                for v in range(8):
-                    for u in range(8):
-                        s = sum(_DCT[v][y] * rows[y][u] for y in range(8))
-                        q = qt[0 if c == 0 else 1][v * 8 + u] << 28
-                        coef[v * 8 + u] = (s + q // 2) // q if s >= 0 else -((-s + q // 2) // q)
-                zz = [coef[_ZIGZAG[k]] for k in range(64)]
-                dc_codes, ac_codes = huff[0 if c == 0 else 1]
-                diff = zz[0] - last_dc[c]
-                last_dc[c] = zz[0]
-                size, val = _magnitude(diff)
-                bits.put(*dc_codes[size])
-                if size:
-                    bits.put(val, size)
-                run = 0
-                for k in range(1, 64):
-                    if zz[k] == 0:
-                        run += 1
-                        continue
-                    while run > 15:
-                        bits.put(*ac_codes[0xF0])
-                        run -= 16
-                    size, val = _magnitude(zz[k])
-                    bits.put(*ac_codes[(run << 4) | size])
-                    bits.put(val, size)
-                    run = 0
-                if run:
-                    bits.put(*ac_codes[0x00])
-    bits.flush()
-
-    def seg(marker, body):
-        return struct.pack(">BBH", 0xFF, marker, len(body) + 2) + body
-
-    out = bytearray(b"\xff\xd8")
-    out += seg(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
-    for i in range(2):
-        out += seg(0xDB, bytes([i]) + bytes(qt[i][_ZIGZAG[k]] for k in range(64)))
-    out += seg(0xC0, struct.pack(">BHHB", 8, h, w, 3)
-               + bytes([1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1]))
-    for cls, idx, table in ((0, 0, _DC_LUMA), (1, 0, _AC_LUMA),
-                           (0, 1, _DC_CHROMA), (1, 1, _AC_CHROMA)):
-        out += seg(0xC4, bytes([(cls << 4) | idx]) + bytes(table[0]) + bytes(table[1]))
-    out += seg(0xDA, bytes([3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0]))
-    out += bits.out
-    out += b"\xff\xd9"
-    return bytes(out)
+    """Baseline JPEG, 4:4:4, encoded by ImageMagick from raw RGB."""
+    raw = bytes(v for row in rgb_rows for pixel in row for v in pixel)
+    return subprocess.run(
+        ["convert", "-size", "%dx%d" % (w, h), "-depth", "8", "rgb:-", "-strip",
+         "-quality", str(quality), "-sampling-factor", "1x1", "-interlace", "none", "jpeg:-"],
+        input=raw, stdout=subprocess.PIPE, check=True).stdout
 
 
 # ---------------------------------------------------------------- ICO
@@ -764,14 +627,17 @@ def preview(items):
 
 
 def main():
+    args = sys.argv[1:]
+    # --out DIR writes the same tree under DIR instead, for comparing with what is committed
+    out = args[args.index("--out") + 1] if "--out" in args else ROOT
     items = artwork()
     for rel, blob, _m, _c in items:
-        path = os.path.join(ROOT, rel)
+        path = os.path.join(out, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(blob)
         print("%-45s %6d bytes" % (rel, len(blob)))
-    if "--preview" in sys.argv[1:]:
+    if "--preview" in args:
         preview(items)
         print("preview: build/artwork-preview.png, build/artwork-preview-stretch.png")
 

@@ -8,7 +8,6 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/picture.h"
 #include "platform/win32/encoding.h"
 
 namespace kit {
@@ -61,13 +60,9 @@ std::unique_ptr<Bitmap> PrivateCopy(int width, int height, const BYTE* rows, int
     return fresh;
 }
 
-// Our own reader first: GDI+'s would load the system's codecs, which costs start time and memory.
-// GDI+ still reads whatever ours declines, so other formats keep working.
+// GDI+ reads the picture from memory; the kit keeps a private copy, so the picture
+// no longer needs its stream and is already in the layout it is blended in.
 std::unique_ptr<Bitmap> Decode(const unsigned char* data, uint32_t size) {
-    DecodedPicture own;
-    if (DecodePicture(data, size, own))
-        return PrivateCopy(static_cast<int>(own.width), static_cast<int>(own.height), own.pixels.data(),
-                           static_cast<int>(own.width * 4));
     IStream* stream = SHCreateMemStream(data, size);
     if (!stream) return nullptr;
     std::unique_ptr<Bitmap> copy;

@@ -1,7 +1,13 @@
 // Skin images: the layout code hard-codes their sizes and nine-grid margins,
-// so a regenerated image with a different size or without alpha is a bug.
+// so a regenerated image with a different size or without alpha is a bug. And
+// the committed art must be what tools/make_artwork.py draws today.
+#include <stdio.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -10,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#if !defined(DIRSWITCH_DATA_DIR) || !defined(DIRSWITCH_KIT_ART_DIR)
-#error "DIRSWITCH_DATA_DIR and DIRSWITCH_KIT_ART_DIR must name app/data and platform/kit/art"
+#if !defined(DIRSWITCH_DATA_DIR) || !defined(DIRSWITCH_KIT_ART_DIR) || !defined(DIRSWITCH_SOURCE_DIR)
+#error "DIRSWITCH_DATA_DIR, DIRSWITCH_KIT_ART_DIR and DIRSWITCH_SOURCE_DIR must name app/data, platform/kit/art and the source tree"
 #endif
 
 namespace {
@@ -135,6 +141,76 @@ TEST(Icon, IcoHoldsBmp16And32AndPng48) {
       EXPECT_EQ(BigEndian32(b, offset + 20), 48u);
     }
   }
+}
+
+// The tool run once into a folder of its own, for the tests below to compare with.
+class FromTool : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char folder[] = "/tmp/artwork_test.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    out_ = folder;
+    const std::string command = std::string("python3 '") + DIRSWITCH_SOURCE_DIR +
+                                "/tools/make_artwork.py' --out '" + out_ + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  static void TearDownTestSuite() {
+    if (!out_.empty()) std::filesystem::remove_all(out_);
+  }
+
+  // The tool's file for a committed one, by its place in the source tree.
+  static std::string Made(const std::string& committed) {
+    return out_ + committed.substr(std::string(DIRSWITCH_SOURCE_DIR).size());
+  }
+
+  static std::string out_;
+};
+
+std::string FromTool::out_;
+
+class PngFromTool : public FromTool, public ::testing::WithParamInterface<Png> {};
+
+TEST_P(PngFromTool, IsByteForByteWhatTheToolDraws) {
+  const std::string committed = std::string(GetParam().dir) + "/" + GetParam().name;
+  const std::vector<unsigned char> made = ReadFile(Made(committed));
+  ASSERT_FALSE(made.empty()) << "the tool did not write " << Made(committed);
+  EXPECT_TRUE(made == ReadFile(committed)) << "run tools/make_artwork.py";
+}
+
+INSTANTIATE_TEST_SUITE_P(Artwork, PngFromTool, ::testing::ValuesIn(kPngs),
+                         [](const ::testing::TestParamInfo<Png>& info) {
+                           std::string n = info.param.name;
+                           return n.substr(0, n.find('.'));
+                         });
+
+TEST_F(FromTool, IcoIsByteForByteWhatTheToolDraws) {
+  const std::string committed = std::string(DIRSWITCH_DATA_DIR) + "/icon.ico";
+  const std::vector<unsigned char> made = ReadFile(Made(committed));
+  ASSERT_FALSE(made.empty());
+  EXPECT_TRUE(made == ReadFile(committed)) << "run tools/make_artwork.py";
+}
+
+// ImageMagick's decode: 8-bit RGB, row by row.
+std::vector<unsigned char> DecodedRgb(const std::string& jpeg) {
+  std::vector<unsigned char> pixels;
+  FILE* pipe = popen(("convert '" + jpeg + "' -depth 8 rgb:-").c_str(), "r");
+  if (!pipe) return pixels;
+  unsigned char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) pixels.insert(pixels.end(), buffer, buffer + n);
+  return pclose(pipe) == 0 ? pixels : std::vector<unsigned char>();
+}
+
+// The encoder may differ a little between ImageMagick versions; a changed drawing differs by far more.
+TEST_F(FromTool, JpegIconDecodesToWhatTheToolDraws) {
+  const std::string committed = std::string(DIRSWITCH_DATA_DIR) + "/icon.jpg";
+  const std::vector<unsigned char> expected = DecodedRgb(Made(committed));
+  const std::vector<unsigned char> actual = DecodedRgb(committed);
+  ASSERT_EQ(expected.size(), 48u * 48u * 3u);
+  ASSERT_EQ(actual.size(), expected.size());
+  int worst = 0;
+  for (size_t i = 0; i < actual.size(); ++i) worst = std::max(worst, std::abs(actual[i] - expected[i]));
+  EXPECT_LE(worst, 8) << "run tools/make_artwork.py";
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ const RoutineEntry kRoutines[] = {
 };
 
 const unsigned char kNotAPicture[] = "plain text, not a PNG";
-// Two pixels, red then blue, in a format only GDI+ reads.
+// Two pixels, red then blue, in a format the program itself does not carry.
 const unsigned char kTinyBmp[] = {
     'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                           // file header
     40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,  // info header
@@ -264,7 +264,7 @@ TEST(Pictures, BuiltinAndStoredPicturesDecodeOnceAndBadOnesFail) {
     EXPECT_EQ(window->GetHeight(), 164u);
 }
 
-TEST(Pictures, WhatTheKitsReaderDeclinesGdiplusStillDecodes) {
+TEST(Pictures, AnyFormatGdiplusReadsKeepsItsPixels) {
     Gdiplus::Bitmap* picture = kit::Picture("tiny.bmp");
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->GetWidth(), 2u);
@@ -274,9 +274,6 @@ TEST(Pictures, WhatTheKitsReaderDeclinesGdiplusStillDecodes) {
     picture->GetPixel(1, 0, &right);
     EXPECT_EQ(left.GetValue(), 0xFFFF0000u);
     EXPECT_EQ(right.GetValue(), 0xFF0000FFu);
-    // Under Wine GDI+ reads pictures through the system's codecs: the DLL the program's own
-    // pictures must not need (switcher_test) is there now.
-    EXPECT_NE(GetModuleHandleW(L"windowscodecs.dll"), nullptr);
 }
 
 TEST(Pictures, PrepareFailsForAnUnusablePicture) {

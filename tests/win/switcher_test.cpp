@@ -124,12 +124,6 @@ std::string ReadAll(const std::wstring& path) {
     return bytes;
 }
 
-// The program's pictures, all prepared at start, go through the kit's own reader: GDI+'s
-// would have loaded the system's codecs (under Wine, windowscodecs).
-TEST(Pictures, TheProgramsPicturesNeedNoSystemCodec) {
-    EXPECT_EQ(GetModuleHandleW(L"windowscodecs.dll"), nullptr);
-}
-
 // A click on the other button waits in the queue when the switch starts: the notice window's
 // sizing dispatches it, so the second switch runs inside the first.
 TEST(Switch, AClickDispatchedDuringTheSizingRunsInsideTheFirstSwitch) {
