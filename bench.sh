@@ -25,8 +25,9 @@ idle_goal_ms=10
 
 # ---------------------------------------------------------------- build
 
+# Only the two trees measured: win32 for the shipped size, win64 for the programs run.
 if [[ ! -f build/win64/app/dirswitch.exe || ! -f build/win32/app/dirswitch.exe ]]; then
-  ./build.sh >/dev/null
+  DIRSWITCH_TREES="win32 win64" ./build.sh >/dev/null
 fi
 mkdir -p "$bin"
 build() {

@@ -1,6 +1,7 @@
-# The two directory-server documents, written byte for byte from the deployment's host values.
-# Script mode:  cmake -DLIVE_HOST=... (all six values) -DOUTPUT_DIR=dir -P documents.cmake
+# The two directory-server documents, made byte for byte from the deployment's host values.
+# Script mode:  cmake -DDIRSWITCH_LIVE_HOST=... (all six values) -DOUTPUT_DIR=dir -P documents.cmake
 # or include()d from the build with the cache variables below.
+include(${CMAKE_CURRENT_LIST_DIR}/embed.cmake)
 
 function(dirswitch_check_host what value)
   string(LENGTH "${value}" length)
@@ -28,6 +29,9 @@ function(dirswitch_check_address what value)
   endif()
 endfunction()
 
+# Writes output_dir/documents.cpp with the documents as kLiveDocumentBytes and kTestDocumentBytes.
+# They travel as escaped bytes in C++ text: a file written in text mode (file(WRITE) on Windows)
+# would turn each CR LF into CR CR LF. The .xml copies beside it are for the tests' comparisons only.
 function(dirswitch_write_documents output_dir)
   dirswitch_check_host(DIRSWITCH_LIVE_HOST "${DIRSWITCH_LIVE_HOST}")
   dirswitch_check_host(DIRSWITCH_TEST_HOST "${DIRSWITCH_TEST_HOST}")
@@ -55,10 +59,16 @@ function(dirswitch_write_documents output_dir)
   string(APPEND test "<portlist count=\"1\" port1=\"5223\">0</portlist>${nl}")
   string(APPEND test "</DirServer>${nl}</Server>")
 
-  file(WRITE "${output_dir}/live_dirserver.xml" "${live}")
-  file(WRITE "${output_dir}/test_dirserver.xml" "${test}")
+  foreach(document live test)
+    string(HEX "${${document}}" hex_${document})
+    file(WRITE "${output_dir}/${document}_dirserver.xml" "${${document}}")
+  endforeach()
+  set(body)
+  embed_definition(body kLiveDocumentBytes "${hex_live}")
+  embed_definition(body kTestDocumentBytes "${hex_test}")
+  embed_write("${output_dir}/documents.cpp" "${body}")
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE)
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   dirswitch_write_documents("${OUTPUT_DIR}")
 endif()

@@ -2,10 +2,12 @@
 # Installs the Debian packages the build and the tests need; quiet and quick when all are there.
 set -euo pipefail
 
+# libclang-rt-dev is the fuzzer run time of whatever version the unversioned clang is.
+# fonts-wine: Wine's own fonts (Tahoma, MS Sans Serif, ...) that the test prefixes copy in.
 packages=(
-  cmake g++ make libgtest-dev googletest clang libclang-rt-14-dev
+  cmake g++ make libgtest-dev googletest clang libclang-rt-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
-  wine64 xvfb xdotool x11-utils imagemagick python3
+  wine64 fonts-wine xvfb xdotool x11-utils imagemagick python3
   fonts-wqy-microhei fonts-wqy-zenhei libxml2-utils locales
 )
 

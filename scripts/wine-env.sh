@@ -20,7 +20,7 @@
 WINE_ENV_WINE=/usr/lib/wine/wine64
 WINE_ENV_SERVER=/usr/lib/wine/wineserver
 # Bump when the prefix settings change so old prefixes get rebuilt.
-WINE_ENV_SETUP_VERSION="dirswitch-wine-env 3"
+WINE_ENV_SETUP_VERSION="dirswitch-wine-env 4"
 
 _wine_env_err() { echo "wine-env: $*" >&2; }
 
@@ -81,8 +81,9 @@ wine_env() {
     export WINE="$WINE_ENV_WINE"
     export WINESERVER="$WINE_ENV_SERVER"
     local display pid
-    display=$(cat "$dir/xvfb.display" 2>/dev/null)
-    pid=$(cat "$dir/xvfb.pid" 2>/dev/null)
+    # No Xvfb files (a caller with its own display) is no error, also under set -e.
+    display=$(cat "$dir/xvfb.display" 2>/dev/null) || display=
+    pid=$(cat "$dir/xvfb.pid" 2>/dev/null) || pid=
     if [[ -n "$display" ]] && _wine_env_is_xvfb "$pid"; then
         export DISPLAY="$display"
     else
@@ -126,8 +127,10 @@ _wine_env_make_prefix() {
     # Debian's Wine 8 builds a broken path to its own fonts (Tahoma, Marlett,
     # MS Sans Serif, System), leaving dialogs without them; the prefix's Fonts
     # folder is where the registry expects them anyway.
-    cp -f /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>>"$log" ||
-        _wine_env_err "could not copy Wine's fonts into the prefix, see $log"
+    if ! cp -f /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>>"$log"; then
+        _wine_env_err "could not copy Wine's fonts into the prefix (is fonts-wine installed?), see $log"
+        return 1
+    fi
     # The server flushes the registry on exit, so user.reg shows whether regedit took.
     if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" ||
         ! grep -q '^"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
@@ -161,8 +164,8 @@ _wine_env_prefix_ready() {
 
 _wine_env_start_xvfb() {
     local dir=$1 pid display n xpid i
-    pid=$(cat "$dir/xvfb.pid" 2>/dev/null)
-    display=$(cat "$dir/xvfb.display" 2>/dev/null)
+    pid=$(cat "$dir/xvfb.pid" 2>/dev/null) || pid=
+    display=$(cat "$dir/xvfb.display" 2>/dev/null) || display=
     if _wine_env_is_xvfb "$pid" && [[ -S "/tmp/.X11-unix/X${display#:}" ]]; then
         return 0
     fi
@@ -233,7 +236,7 @@ _wine_env_do_stop() {
         "$WINESERVER" -k </dev/null >/dev/null 2>&1
         "$WINESERVER" -w </dev/null >/dev/null 2>&1
     fi
-    pid=$(cat "$dir/xvfb.pid" 2>/dev/null)
+    pid=$(cat "$dir/xvfb.pid" 2>/dev/null) || pid=
     if _wine_env_is_xvfb "$pid"; then
         kill "$pid" 2>/dev/null
         for ((i = 0; i < 100; i++)); do

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/switcher.h"
@@ -76,6 +78,15 @@ TEST(Documents, PlainAsciiWithCrLfOnly) {
                 EXPECT_EQ(d[i - 1], '\r');
             }
         }
+    }
+}
+
+// The end-to-end tests compare what the program writes against the copies beside the build.
+TEST(Documents, CopiesForTheTestsHoldTheProgramsBytes) {
+    for (const auto& [name, block] : {std::pair{"live", &LiveServerDocument}, std::pair{"test", &TestServerDocument}}) {
+        std::ifstream file(std::string(DIRSWITCH_DOCUMENT_DIR) + "/" + name + "_dirserver.xml", std::ios::binary);
+        ASSERT_TRUE(file) << name;
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), Bytes(*block)) << name;
     }
 }
 

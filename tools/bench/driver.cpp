@@ -5,6 +5,7 @@
 //   bench_driver start     --ref FILE [options] -- EXE [ARGS...]
 //   bench_driver switch    --ref FILE [options] -- EXE [ARGS...]
 //   bench_driver idle      --ref FILE [options] -- EXE [ARGS...]
+//   bench_driver show      --ref FILE [options] -- EXE [ARGS...]
 //   bench_driver hold      [--seconds N]
 //
 // Options: --size WxH        the main window's outer size (262x120)
@@ -14,7 +15,8 @@
 // Output keys: start: visible_ms, painted_ms (from CreateProcess); switch:
 // painted_ms, switch_ms (from the click to the second window's being visible),
 // second (its size), peak_kb (PeakWorkingSetSize); idle: idle_cpu_ms (user +
-// kernel time while idling), startup_cpu_ms.
+// kernel time while idling), startup_cpu_ms; show: hwnd and rect (left,top,WxH) of the
+// painted main window, left running (run.sh's screenshot).
 //
 // hold keeps Wine's desktop process alive: without a program on the desktop it
 // quits, and every run would then pay for starting it again.
@@ -28,6 +30,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -109,7 +112,7 @@ std::string Narrow(const std::wstring& s) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: bench_driver calibrate|start|switch|idle --ref FILE [--size WxH] [--click X,Y] "
+                 "usage: bench_driver calibrate|start|switch|idle|show --ref FILE [--size WxH] [--click X,Y] "
                  "[--seconds N] -- EXE [ARGS...]\n       bench_driver hold [--seconds N]\n");
     return 2;
 }
@@ -474,6 +477,18 @@ int Idle(const Options& o) {
     return 0;
 }
 
+int Show(const Options& o) {
+    Started started = LaunchUntilPainted(o);
+    CloseHandle(g_child.pi.hThread);
+    CloseHandle(g_child.pi.hProcess);
+    g_child.running = false;
+    RECT r;
+    GetWindowRect(started.main, &r);
+    auto hwnd = static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(started.main));
+    std::printf("hwnd=0x%llx rect=%ld,%ld,%ldx%ld\n", hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return 0;
+}
+
 int Hold(const Options& o) {
     GetDesktopWindow();  // joins the desktop
     Sleep(static_cast<DWORD>(o.seconds) * 1000);
@@ -491,6 +506,7 @@ int main() {
     if (o.command == L"start") return Start(o);
     if (o.command == L"switch") return Switch(o);
     if (o.command == L"idle") return Idle(o);
+    if (o.command == L"show") return Show(o);
     if (o.command == L"hold") return Hold(o);
     return Usage();
 }
