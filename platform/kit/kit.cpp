@@ -12,19 +12,9 @@
 #include "platform/kit/kit_internal.h"
 #include "platform/win32/encoding.h"
 
-void KitStartup() {
-    kit::StartDrawing();
-}
-
-void KitShutdown() {
-    kit::StopDrawing();
-}
-
-void RegisterKitKinds() {
-    RegisterUnitKind(kit::WindowExKind());
-    RegisterUnitKind(kit::ButtonExKind());
-    RegisterUnitKind(kit::LabelExKind());
-    RegisterUnitKind(kit::EditboxExKind());
+void RegisterSkinKit() {
+    RegisterUnitKinds({kit::WindowExKind(), kit::ButtonExKind(), kit::LabelExKind(), kit::EditboxExKind()},
+                      kit::StartDrawing, kit::StopDrawing);
 }
 
 namespace kit {

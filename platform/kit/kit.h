@@ -9,6 +9,9 @@ enum KitProperty : int32_t {
     kPropCaptionColour = 11,  // ButtonEx
 };
 
+// The kit's four unit kinds join the run time; a program's entry calls this before the run time starts.
+void RegisterSkinKit();
+
 // The events every control of the kit raises, by number.
 enum ControlEvent : int32_t {
     kEventClick = 0,

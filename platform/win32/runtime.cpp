@@ -17,6 +17,11 @@ std::vector<Routine> g_cleanups;
 std::vector<std::unique_ptr<WindowDescription>> g_descriptions;
 std::map<std::pair<const UnitDescription*, int32_t>, const RoutineEntry*> g_bindings;
 std::vector<UnitKind*> g_kinds;
+struct KindHooks {
+    Routine start;
+    Routine stop;
+};
+std::vector<KindHooks> g_kindHooks;
 
 const RoutineEntry* FindRoutine(const std::string& name) {
     const ProgramImage& p = *g_program;
@@ -93,15 +98,17 @@ void StartProgram() {
     g_hiddenOwner = CreateWindowExW(WS_EX_TOOLWINDOW, L"DirswitchWindow", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                                     nullptr, GetModuleHandleW(nullptr), nullptr);
     RecordImageRange();
-    KitStartup();
-    RegisterKitKinds();
+    for (const KindHooks& hooks : g_kindHooks)
+        if (hooks.start) hooks.start();
     ReadDescriptions();
 }
 
 }  // namespace
 
-void RegisterUnitKind(UnitKind* kind) {
-    if (std::find(g_kinds.begin(), g_kinds.end(), kind) == g_kinds.end()) g_kinds.push_back(kind);
+void RegisterUnitKinds(std::initializer_list<UnitKind*> kinds, Routine start, Routine stop) {
+    for (UnitKind* kind : kinds)
+        if (std::find(g_kinds.begin(), g_kinds.end(), kind) == g_kinds.end()) g_kinds.push_back(kind);
+    if (start || stop) g_kindHooks.push_back({start, stop});
 }
 
 UnitKind* FindUnitKind(const std::string& name) {
@@ -165,7 +172,8 @@ void EndProgram(UINT exitCode, bool runCleanups) {
         for (Routine cleanup : cleanups) cleanup();
     }
     g_cleanups.clear();
-    KitShutdown();
+    for (auto hooks = g_kindHooks.rbegin(); hooks != g_kindHooks.rend(); ++hooks)
+        if (hooks->stop) hooks->stop();
     UnloadDllLibraries();
     if (g_hiddenOwner) DestroyWindow(g_hiddenOwner);
     g_hiddenOwner = nullptr;
@@ -187,8 +195,8 @@ void RaiseUnitEvent(HWND unitWindow, int32_t event, int32_t first, int32_t secon
         routine->plain();
 }
 
-// The application object: runs the program's entry, then ends the program with the quit code.
-int RunProgram() {
+void RunProgram() {
+    rt::RestrictDllSearch();
     g_program = &kProgram;
     g_program->entry();
     rt::EndProgram(rt::QuitCode(), true);

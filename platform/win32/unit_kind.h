@@ -1,8 +1,9 @@
-// How unit kinds plug into the run time. The skin kit registers its kinds here;
+// How unit kinds plug into the run time. A program's entry registers the kinds its windows use;
 // the run time creates units through them and hands them properties from kFirstKindProperty on.
 #pragma once
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/description.h"
@@ -29,7 +30,10 @@ public:
     virtual void WriteText(HWND unit, int32_t property, const char* text) = 0;  // GBK, null = empty
 };
 
-void RegisterUnitKind(UnitKind* kind);
+// A library of unit kinds joins the run time from the process's entry, before RunProgram. start runs
+// when the program starts, before the stored descriptions are read (their units are prepared then);
+// stop when the program ends, in reverse order of registration.
+void RegisterUnitKinds(std::initializer_list<UnitKind*> kinds, Routine start = nullptr, Routine stop = nullptr);
 UnitKind* FindUnitKind(const std::string& name);
 
 // Called by a kind when one of its units has an event. Nothing runs once dispatching has stopped.
@@ -38,7 +42,5 @@ void RaiseUnitEvent(HWND unitWindow, int32_t event, int32_t first = 0, int32_t s
 // The stored file of that name, or null.
 const StoredFile* FindStoredFile(const std::string& name);
 
-// The skin kit's start and end, called by the run time.
-void KitStartup();
-void KitShutdown();
-void RegisterKitKinds();
+// The application object: runs the program's entry, then ends the process with its quit code.
+[[noreturn]] void RunProgram();

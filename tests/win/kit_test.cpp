@@ -546,6 +546,7 @@ const ProgramImage kProgram = {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    RegisterSkinKit();
     RuntimeNotify(kNotifyStartProgram);
     return RUN_ALL_TESTS();
 }

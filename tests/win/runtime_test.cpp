@@ -409,7 +409,7 @@ const ProgramImage kProgram = {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    RegisterUnitKind(&TestBoxes());
+    RegisterUnitKinds({&TestBoxes()});
     RuntimeNotify(kNotifyStartProgram);
     return RUN_ALL_TESTS();
 }

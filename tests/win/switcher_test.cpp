@@ -171,6 +171,7 @@ TEST(Switch, ACharacterOutsideGbkNeverNamesAnotherFolder) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    RegisterSkinKit();
     RuntimeNotify(kNotifyStartProgram);
     RuntimeNotify(kNotifyAddCleanup, ReleaseNoticeText);
     LoadStartWindow(kMainWindow);
