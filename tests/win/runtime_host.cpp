@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/program.h"
+#include "platform/portable/program.h"
 #include "tests/win/test_kind.h"
 
 namespace {

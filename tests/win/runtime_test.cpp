@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/program.h"
-#include "platform/win32/encoding.h"
-#include "platform/win32/runtime_internal.h"
+#include "platform/portable/program.h"
+#include "platform/win32/runtime/encoding.h"
+#include "platform/win32/runtime/runtime_internal.h"
 #include "tests/win/test_kind.h"
 
 namespace {
