@@ -1,7 +1,7 @@
 // What the program hands the run time: its entry, the routines its windows bind, its DLL commands and data.
 #include "app/switcher.h"
 #include "app/stored_data.h"
-#include "platform/program.h"
+#include "platform/portable/program.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/program.h"
+#include "platform/portable/program.h"
 
 extern const ByteBlock kWindowDescriptions[];
 extern const size_t kWindowDescriptionCount;

@@ -19,7 +19,7 @@ import sys
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-KIT_ART = os.path.join(ROOT, "platform", "kit", "art")
+KIT_ART = os.path.join(ROOT, "platform", "win32", "kit", "art")
 APP_DATA = os.path.join(ROOT, "app", "data")
 BUILD = os.path.join(ROOT, "build")
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/description.h"
+#include "platform/portable/description.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WindowDescription d;

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #if !defined(DIRSWITCH_DATA_DIR) || !defined(DIRSWITCH_KIT_ART_DIR) || !defined(DIRSWITCH_SOURCE_DIR)
-#error "DIRSWITCH_DATA_DIR, DIRSWITCH_KIT_ART_DIR and DIRSWITCH_SOURCE_DIR must name app/data, platform/kit/art and the source tree"
+#error "DIRSWITCH_DATA_DIR, DIRSWITCH_KIT_ART_DIR and DIRSWITCH_SOURCE_DIR must name app/data, platform/win32/kit/art and the source tree"
 #endif
 
 namespace {
@@ -52,7 +52,7 @@ void PrintTo(const Png& p, std::ostream* os) { *os << p.name; }
 
 const Png kPngs[] = {
 #define KIT_ART(name, width, height) {DIRSWITCH_KIT_ART_DIR, #name ".png", width, height},
-#include "platform/kit/art/list.inc"
+#include "platform/win32/kit/art/list.inc"
 #undef KIT_ART
     {DIRSWITCH_DATA_DIR, "notice_button_normal.png", 104, 31},
     {DIRSWITCH_DATA_DIR, "notice_button_hover.png", 104, 31},

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/description.h"
+#include "platform/portable/description.h"
 
 namespace {
 

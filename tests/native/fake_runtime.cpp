@@ -7,8 +7,8 @@
 
 #include <iconv.h>
 
-#include "platform/fatal.h"
-#include "platform/geometry.h"
+#include "platform/portable/fatal.h"
+#include "platform/portable/geometry.h"
 
 extern "C" char __executable_start[];
 extern "C" char edata[];

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/portable/runtime.h"
 
 struct FatalError : std::runtime_error {
     FatalError(int32_t code, const std::string& message) : std::runtime_error(message), code(code) {}

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/switcher.h"
-#include "platform/riff.h"
+#include "platform/portable/riff.h"
 
 namespace {
 

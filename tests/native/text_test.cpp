@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/fatal.h"
-#include "platform/number_text.h"
+#include "platform/portable/fatal.h"
+#include "platform/portable/number_text.h"
 #include "tests/native/fake_runtime.h"
 
 namespace {

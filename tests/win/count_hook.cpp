@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/text.h"
-#include "platform/win32/runtime_internal.h"
+#include "platform/portable/text.h"
+#include "platform/win32/runtime/runtime_internal.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
-#include "platform/win32/encoding.h"
-#include "platform/win32/runtime_internal.h"
+#include "platform/portable/runtime.h"
+#include "platform/win32/runtime/encoding.h"
+#include "platform/win32/runtime/runtime_internal.h"
 
 namespace {
 

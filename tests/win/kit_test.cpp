@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/kit/kit_internal.h"
-#include "platform/program.h"
-#include "platform/win32/encoding.h"
-#include "platform/win32/runtime_internal.h"
+#include "platform/win32/kit/kit_internal.h"
+#include "platform/portable/program.h"
+#include "platform/win32/runtime/encoding.h"
+#include "platform/win32/runtime/runtime_internal.h"
 
 namespace {
 
@@ -546,6 +546,7 @@ const ProgramImage kProgram = {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    RegisterSkinKit();
     RuntimeNotify(kNotifyStartProgram);
     return RUN_ALL_TESTS();
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/program.h"
+#include "platform/portable/program.h"
 #include "tests/win/test_kind.h"
 
 namespace {
@@ -79,7 +79,6 @@ void Created() {
 }
 
 int32_t Entry() {
-    RegisterUnitKind(&TestBoxes());
     RuntimeNotify(kNotifyStartProgram);
     Log("started");
     RuntimeNotify(kNotifyAddCleanup, CleanupA);
@@ -106,3 +105,8 @@ const ByteBlock kBad[] = {{reinterpret_cast<const unsigned char*>(kBroken), size
 const ProgramImage kProgram = {
     Entry, kRoutines, 1, kDllCommands, 3, Scenario() == "bad-description" ? kBad : kGood, 1, nullptr, 0,
 };
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    RegisterUnitKinds({&TestBoxes()});
+    RunProgram();
+}

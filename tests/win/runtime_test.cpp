@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/program.h"
-#include "platform/win32/encoding.h"
-#include "platform/win32/runtime_internal.h"
+#include "platform/portable/program.h"
+#include "platform/win32/runtime/encoding.h"
+#include "platform/win32/runtime/runtime_internal.h"
 #include "tests/win/test_kind.h"
 
 namespace {
@@ -409,7 +409,7 @@ const ProgramImage kProgram = {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    RegisterUnitKind(&TestBoxes());
+    RegisterUnitKinds({&TestBoxes()});
     RuntimeNotify(kNotifyStartProgram);
     return RUN_ALL_TESTS();
 }

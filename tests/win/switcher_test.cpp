@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/switcher.h"
-#include "platform/win32/encoding.h"
-#include "platform/win32/runtime_internal.h"
+#include "platform/win32/runtime/encoding.h"
+#include "platform/win32/runtime/runtime_internal.h"
 
 namespace {
 
@@ -171,6 +171,7 @@ TEST(Switch, ACharacterOutsideGbkNeverNamesAnotherFolder) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    RegisterSkinKit();
     RuntimeNotify(kNotifyStartProgram);
     RuntimeNotify(kNotifyAddCleanup, ReleaseNoticeText);
     LoadStartWindow(kMainWindow);

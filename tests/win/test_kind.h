@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/unit_kind.h"
+#include "platform/win32/runtime/unit_kind.h"
 
 class TestBoxKind : public UnitKind {
 public:
