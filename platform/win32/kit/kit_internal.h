@@ -15,7 +15,7 @@
 
 namespace kit {
 
-// ---- Pictures, skins, fonts and painting (drawing.cpp) ----
+// ---- Skins (skins.cpp) and pictures (pictures.cpp) ----
 
 // One image of a skin: the picture and how it stretches and where its text goes.
 struct SkinImage {
@@ -33,9 +33,10 @@ struct Skin {
     const SkinImage* Image(int index) const;
 };
 
-// Decodes a stored file or "builtin:NAME" once and keeps it until KitShutdown.
+// Decodes a stored file or "builtin:NAME" once and keeps it until StopDrawing.
 // Null when the picture does not exist or does not decode.
 Gdiplus::Bitmap* Picture(const std::string& name);
+void ForgetPictures();
 
 // Checks every picture, text and font of a unit so that Create cannot meet a bad one.
 bool PrepareUnitProperties(const UnitDescription& unit, std::string& error);
@@ -51,6 +52,8 @@ Skin BuiltinEditSkin();
 const unsigned char* BuiltinArt(const std::string& name, uint32_t& size);
 // Decodes all of the kit's own art; false when a picture of it is broken.
 bool PrepareBuiltinArt(std::string& error);
+
+// ---- Fonts (fonts.cpp) and text (text_drawing.cpp) ----
 
 // A font record made usable: a cached font and how its text is drawn.
 struct TextStyle {
@@ -70,6 +73,7 @@ TextStyle DefaultTextStyle();
 TextStyle TextStyleOf(const UnitDescription& unit, int32_t property);
 // The first face of the kit's list that is installed; empty when none is.
 const std::wstring& FirstInstalledFace();
+void ForgetFonts();
 
 struct TextPlacement {
     int horizontal = 1;  // 0 near, 1 centre, 2 far
@@ -80,6 +84,8 @@ struct TextPlacement {
 // Draws text into area, clipped to it, with the style's effect.
 void DrawSkinText(Gdiplus::Graphics& g, const std::wstring& text, const Gdiplus::Rect& area,
                   const TextStyle& style, COLORREF colour, const TextPlacement& placement);
+
+// ---- Nine-grid stretching (nine_grid.cpp) ----
 
 // Stretches image over target, keeping its margins unscaled where they fit.
 void DrawNineGrid(Gdiplus::Graphics& g, const SkinImage& image, const Gdiplus::Rect& target);
@@ -92,6 +98,8 @@ struct GridAxis {
     int32_t target[4];
 };
 GridAxis SplitGridAxis(int32_t sourceLength, int32_t nearMargin, int32_t farMargin, int32_t targetLength);
+
+// ---- Painting (paint_buffer.cpp) and GDI+ itself (drawing.cpp) ----
 
 // A 32-bit top-down memory surface that both GDI and GDI+ draw into.
 class PaintBuffer {
@@ -113,7 +121,7 @@ public:
     // GDI+ drawing; call after any GDI drawing into Dc().
     Gdiplus::Graphics& Graphics();
     // Completes GDI+ drawing and lets its objects go: a buffer kept past
-    // KitShutdown must hold nothing of GDI+.
+    // StopDrawing must hold nothing of GDI+.
     void FinishDrawing();
     void CopyTo(HDC target, int x, int y);
 
