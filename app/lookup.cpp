@@ -17,15 +17,16 @@ enum : int32_t {
 using OpenKeyFunction = int32_t(DLL_COMMAND_CALL*)(RegistryKey, const char16_t*, uint32_t, uint32_t, RegistryKey*);
 using CloseKeyFunction = int32_t(DLL_COMMAND_CALL*)(RegistryKey);
 using QueryValueFunction = int32_t(DLL_COMMAND_CALL*)(RegistryKey, const char16_t*, uint32_t*, uint32_t*, void*,
-                                                       uint32_t*);
+                                                      uint32_t*);
 
-constexpr uint32_t kTypeString = 1;   // REG_SZ
-constexpr uint32_t kTypeNumber = 4;   // REG_DWORD
+constexpr uint32_t kTypeString = 1;  // REG_SZ
+constexpr uint32_t kTypeNumber = 4;  // REG_DWORD
 // KEY_QUERY_VALUE: reading one value needs no more. KEY_WOW64_32KEY: the client's
 // 32-bit installer writes to the 32-bit view, which every build must read.
 constexpr uint32_t kReadAccess = 0x0001 | 0x0200;
 
-const RegistryKey kLocalMachine = reinterpret_cast<RegistryKey>(static_cast<intptr_t>(static_cast<int32_t>(0x80000002)));
+const RegistryKey kLocalMachine =
+    reinterpret_cast<RegistryKey>(static_cast<intptr_t>(static_cast<int32_t>(0x80000002)));
 // Read in UTF-16: the system's 8-bit calls would give the folder in whatever code page the system
 // uses, not in GBK.
 const char16_t kClientKey[] = u"SOFTWARE\\Tencent\\LOL";

@@ -44,9 +44,12 @@ void OnNoticeWindowCreated() {
     }
     Write(kNoticeWindowUnit, kPropWidth, Read(kNoticeLabel, kPropWidth) + kWindowMargin);
     Write(kNoticeButton, kPropWidth, Read(kNoticeWindowUnit, kPropWidth) - kButtonMargin);
-    Write(kNoticeButton, kPropLeft, Read(kNoticeWindowUnit, kPropWidth) / kHalf - Read(kNoticeButton, kPropWidth) / kHalf);
-    Write(kNoticeLabel, kPropLeft, Read(kNoticeWindowUnit, kPropWidth) / kHalf - Read(kNoticeLabel, kPropWidth) / kHalf);
-    Write(kNoticeWindowUnit, kPropLeft, (Read(kNoticeWindowUnit, kPropLeft) + kWindowCentre) - Read(kNoticeWindowUnit, kPropWidth) / kHalf);
+    Write(kNoticeButton, kPropLeft,
+          Read(kNoticeWindowUnit, kPropWidth) / kHalf - Read(kNoticeButton, kPropWidth) / kHalf);
+    Write(kNoticeLabel, kPropLeft,
+          Read(kNoticeWindowUnit, kPropWidth) / kHalf - Read(kNoticeLabel, kPropWidth) / kHalf);
+    Write(kNoticeWindowUnit, kPropLeft,
+          (Read(kNoticeWindowUnit, kPropLeft) + kWindowCentre) - Read(kNoticeWindowUnit, kPropWidth) / kHalf);
 }
 
 void OnNoticeButtonEnter(int32_t, int32_t) {
@@ -55,7 +58,8 @@ void OnNoticeButtonEnter(int32_t, int32_t) {
 
 void OnNoticeButtonLeave(int32_t, int32_t) {
     uint32_t darkGrey = MakeColour(50, 50, 50);
-    WriteProperty(kNoticeWindowNumber, kNoticeButton, kPropCaptionColour, kWholeProperty, static_cast<int32_t>(darkGrey));
+    WriteProperty(kNoticeWindowNumber, kNoticeButton, kPropCaptionColour, kWholeProperty,
+                  static_cast<int32_t>(darkGrey));
 }
 
 void OnNoticeButtonClick() {

@@ -1,10 +1,12 @@
 // What the program hands the run time: its entry, the routines its windows bind, its DLL commands and data.
-#include "app/switcher.h"
 #include "app/stored_data.h"
+#include "app/switcher.h"
 #include "platform/portable/program.h"
 
 namespace {
 
+// One routine, one DLL command a line.
+// clang-format off
 const RoutineEntry kRoutines[] = {
     {"OnMainWindowCreated", OnMainWindowCreated, nullptr},
     {"OnLiveButtonClick", OnLiveButtonClick, nullptr},
@@ -24,13 +26,18 @@ const DllCommand kDllCommands[] = {
     {"advapi32.dll", "RegQueryValueExW"},
     {"advapi32.dll", "RegQueryValueExW"},
 };
+// clang-format on
 
 }  // namespace
 
 const ProgramImage kProgram = {
     ProgramEntry,
-    kRoutines, sizeof kRoutines / sizeof kRoutines[0],
-    kDllCommands, sizeof kDllCommands / sizeof kDllCommands[0],
-    kWindowDescriptions, kWindowDescriptionCount,
-    kStoredFiles, kStoredFileCount,
+    kRoutines,
+    sizeof kRoutines / sizeof kRoutines[0],
+    kDllCommands,
+    sizeof kDllCommands / sizeof kDllCommands[0],
+    kWindowDescriptions,
+    kWindowDescriptionCount,
+    kStoredFiles,
+    kStoredFileCount,
 };

@@ -2,8 +2,8 @@
 
 #include "app/switcher.h"
 
-#define EMBEDDED(symbol)                          \
-    extern const unsigned char symbol[];          \
+#define EMBEDDED(symbol)                 \
+    extern const unsigned char symbol[]; \
     extern const uint32_t symbol##_size;
 EMBEDDED(kLiveDocumentBytes)
 EMBEDDED(kTestDocumentBytes)
@@ -17,7 +17,10 @@ EMBEDDED(kNoticeFramePicture)
 EMBEDDED(kIcon)
 #undef EMBEDDED
 
-#define BLOCK(symbol) ByteBlock{symbol, symbol##_size}
+#define BLOCK(symbol)         \
+    ByteBlock {               \
+        symbol, symbol##_size \
+    }
 
 const ByteBlock LiveServerDocument = BLOCK(kLiveDocumentBytes);
 const ByteBlock TestServerDocument = BLOCK(kTestDocumentBytes);

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/win32/kit/kit.h"
 #include "platform/portable/runtime.h"
+#include "platform/win32/kit/kit.h"
 
 // Windows and units.
 constexpr WindowNumber kMainWindow = 0x52010001;

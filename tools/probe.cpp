@@ -35,11 +35,9 @@ namespace {
 // ---------------------------------------------------------------- output
 
 std::string to_utf8(const std::wstring& s) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
-                                nullptr, nullptr);
+    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), bytes.data(), n, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), bytes.data(), n, nullptr, nullptr);
     return bytes;
 }
 
@@ -55,9 +53,13 @@ void write_to(DWORD which, const std::wstring& s) {
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
-void write_out(const std::wstring& s) { write_to(STD_OUTPUT_HANDLE, s); }
+void write_out(const std::wstring& s) {
+    write_to(STD_OUTPUT_HANDLE, s);
+}
 
-void write_err(const std::wstring& s) { write_to(STD_ERROR_HANDLE, L"probe: " + s + L"\n"); }
+void write_err(const std::wstring& s) {
+    write_to(STD_ERROR_HANDLE, L"probe: " + s + L"\n");
+}
 
 std::wstring hex(uintptr_t v) {
     wchar_t buf[32];
@@ -65,9 +67,13 @@ std::wstring hex(uintptr_t v) {
     return buf;
 }
 
-std::wstring hwnd_str(HWND h) { return hex(reinterpret_cast<uintptr_t>(h)); }
+std::wstring hwnd_str(HWND h) {
+    return hex(reinterpret_cast<uintptr_t>(h));
+}
 
-std::wstring num(long long v) { return std::to_wstring(v); }
+std::wstring num(long long v) {
+    return std::to_wstring(v);
+}
 
 // Keeps each window on one line and lets scripts undo the quoting.
 std::wstring quoted(const std::wstring& s) {
@@ -93,8 +99,7 @@ std::wstring quoted(const std::wstring& s) {
 }
 
 std::wstring rect_str(const RECT& r) {
-    return num(r.left) + L"," + num(r.top) + L"," + num(r.right - r.left) + L"," +
-           num(r.bottom - r.top);
+    return num(r.left) + L"," + num(r.top) + L"," + num(r.right - r.left) + L"," + num(r.bottom - r.top);
 }
 
 // ---------------------------------------------------------------- window facts
@@ -113,14 +118,15 @@ bool text_of(HWND h, std::wstring& text) {
     if (!SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, flags, 1000, &len)) return false;
     std::vector<wchar_t> buf(len + 1);
     DWORD_PTR got = 0;
-    if (!SendMessageTimeoutW(h, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()),
-                             flags, 1000, &got))
+    if (!SendMessageTimeoutW(h, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), flags, 1000, &got))
         return false;
     text.assign(buf.data(), got < buf.size() ? got : buf.size() - 1);
     return true;
 }
 
-bool is_top_level(HWND h) { return GetAncestor(h, GA_PARENT) == GetDesktopWindow(); }
+bool is_top_level(HWND h) {
+    return GetAncestor(h, GA_PARENT) == GetDesktopWindow();
+}
 
 DWORD pid_of(HWND h) {
     DWORD pid = 0;
@@ -253,9 +259,12 @@ bool parse_args(int argc, wchar_t** argv, Args& a) {
             a.gone = true;
         } else if (arg == L"--pid" || arg == L"--timeout-ms" || arg == L"--id") {
             if (!value(v) || !parse_number(v, n)) return false;
-            if (arg == L"--pid") a.pid = static_cast<DWORD>(n);
-            else if (arg == L"--timeout-ms") a.timeout_ms = static_cast<long>(n);
-            else a.id = static_cast<int>(n);
+            if (arg == L"--pid")
+                a.pid = static_cast<DWORD>(n);
+            else if (arg == L"--timeout-ms")
+                a.timeout_ms = static_cast<long>(n);
+            else
+                a.id = static_cast<int>(n);
         } else if (arg.size() > 2 && arg.compare(0, 2, L"--") == 0) {
             return false;
         } else {
@@ -321,8 +330,7 @@ int cmd_wait(const Args& a) {
         }
         if (a.gone && !h) return 0;
         if (static_cast<long>(GetTickCount() - start) >= a.timeout_ms) {
-            write_err(a.gone ? L"timed out waiting for the window to go"
-                             : L"timed out waiting for the window");
+            write_err(a.gone ? L"timed out waiting for the window to go" : L"timed out waiting for the window");
             return 1;
         }
         Sleep(25);
@@ -366,7 +374,8 @@ HWND pick_button(HWND dlg, const Args& a) {
         if (_wcsicmp(class_of(child).c_str(), L"Button") != 0) continue;
         std::wstring text;
         text_of(child, text);
-        if (a.has_text ? without_mnemonics(text) == without_mnemonics(a.text) : (GetWindowLongW(child, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON)
+        if (a.has_text ? without_mnemonics(text) == without_mnemonics(a.text)
+                       : (GetWindowLongW(child, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON)
             return child;
     }
     if (a.has_text) return nullptr;
@@ -399,10 +408,7 @@ int cmd_click_dialog_button(const Args& a) {
     // WM_COMMAND is what a real click ends in, and posting it cannot block.
     int id = GetDlgCtrlID(button);
     write_out(window_line(button));
-    return PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                        reinterpret_cast<LPARAM>(button))
-               ? 0
-               : 1;
+    return PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button)) ? 0 : 1;
 }
 
 int cmd_foreground(const Args& a) {
@@ -415,9 +421,7 @@ int cmd_foreground(const Args& a) {
 
 int cmd_pixel(const Args& a) {
     long long x = 0, y = 0;
-    if (a.positional.size() != 2 || !parse_number(a.positional[0], x) ||
-        !parse_number(a.positional[1], y))
-        return 2;
+    if (a.positional.size() != 2 || !parse_number(a.positional[0], x) || !parse_number(a.positional[1], y)) return 2;
     HDC screen = GetDC(nullptr);
     COLORREF c = GetPixel(screen, static_cast<int>(x), static_cast<int>(y));
     ReleaseDC(nullptr, screen);
@@ -447,10 +451,11 @@ const Command commands[] = {
 };
 
 int usage() {
-    write_err(L"usage: probe list [--pid PID] [--image EXE] | wait --class NAME [--text T] [--pid PID] "
-              L"[--image EXE] [--gone] "
-              L"[--timeout-ms N] | close HWND | key HWND VK | click-dialog-button HWND|CLASS "
-              L"[--id N|--text T] | foreground HWND | pixel X Y");
+    write_err(
+        L"usage: probe list [--pid PID] [--image EXE] | wait --class NAME [--text T] [--pid PID] "
+        L"[--image EXE] [--gone] "
+        L"[--timeout-ms N] | close HWND | key HWND VK | click-dialog-button HWND|CLASS "
+        L"[--id N|--text T] | foreground HWND | pixel X Y");
     return 2;
 }
 

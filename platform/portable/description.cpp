@@ -146,10 +146,9 @@ bool ReadProperty(Parser& p, UnitDescription& unit) {
     if (type == "font") {
         value.type = PropertyValue::Type::Font;
         FontRecord& f = value.font;
-        return p.Exactly(12) && p.Quoted(3, f.face) && p.Int(4, f.size) && p.Int(5, f.style) &&
-               p.Int(6, f.alpha) && p.Int(7, f.effect) && p.Int(8, f.haloShrink) && p.Int(9, f.haloHint) &&
-               p.Unsigned(10, f.haloColour) && p.Int(11, f.haloAlpha) &&
-               (f.size > 0 && f.effect >= 0 && f.effect <= 6 ? true : p.Fail("bad font"));
+        return p.Exactly(12) && p.Quoted(3, f.face) && p.Int(4, f.size) && p.Int(5, f.style) && p.Int(6, f.alpha) &&
+               p.Int(7, f.effect) && p.Int(8, f.haloShrink) && p.Int(9, f.haloHint) && p.Unsigned(10, f.haloColour) &&
+               p.Int(11, f.haloAlpha) && (f.size > 0 && f.effect >= 0 && f.effect <= 6 ? true : p.Fail("bad font"));
     }
     return p.Fail("unknown property type '" + type + "'");
 }
@@ -166,11 +165,14 @@ bool ReadWindowSetting(Parser& p, const std::string& key, WindowSettings& s, boo
         s.centred = where == "centre";
         return true;
     }
-    struct { const char* name; bool WindowSettings::*field; } switches[] = {
-        {"control-box", &WindowSettings::controlBox}, {"minimise-box", &WindowSettings::minimiseBox},
+    struct {
+        const char* name;
+        bool WindowSettings::*field;
+    } switches[] = {
+        {"control-box", &WindowSettings::controlBox},   {"minimise-box", &WindowSettings::minimiseBox},
         {"maximise-box", &WindowSettings::maximiseBox}, {"close-allowed", &WindowSettings::closeAllowed},
-        {"visible", &WindowSettings::visible}, {"esc-closes", &WindowSettings::escCloses},
-        {"topmost", &WindowSettings::topmost}, {"taskbar", &WindowSettings::taskbar},
+        {"visible", &WindowSettings::visible},          {"esc-closes", &WindowSettings::escCloses},
+        {"topmost", &WindowSettings::topmost},          {"taskbar", &WindowSettings::taskbar},
     };
     for (const auto& sw : switches)
         if (key == sw.name) return p.Exactly(2) && p.Switch(1, s.*sw.field);
@@ -179,8 +181,8 @@ bool ReadWindowSetting(Parser& p, const std::string& key, WindowSettings& s, boo
 }
 
 bool ReadRect(Parser& p, UnitDescription& unit) {
-    return p.Exactly(5) && p.Int(1, unit.left) && p.Int(2, unit.top) && p.Int(3, unit.width) &&
-           p.Int(4, unit.height) && (unit.width >= 0 && unit.height >= 0 ? true : p.Fail("negative size"));
+    return p.Exactly(5) && p.Int(1, unit.left) && p.Int(2, unit.top) && p.Int(3, unit.width) && p.Int(4, unit.height) &&
+           (unit.width >= 0 && unit.height >= 0 ? true : p.Fail("negative size"));
 }
 
 bool ReadEvent(Parser& p, UnitDescription& unit) {
@@ -240,8 +242,7 @@ bool ReadWindowStart(Parser& p, WindowDescription& d) {
 
 bool ReadControlStart(Parser& p, WindowDescription& d) {
     UnitDescription unit;
-    if (!p.Exactly(4) || !p.Unsigned(1, unit.number) || !p.Word(2, unit.kind) || !p.Quoted(3, unit.name))
-        return false;
+    if (!p.Exactly(4) || !p.Unsigned(1, unit.number) || !p.Word(2, unit.kind) || !p.Quoted(3, unit.name)) return false;
     if (unit.kind == "Window") return p.Fail("a control cannot be a window");
     d.units.push_back(unit);
     return true;
@@ -326,8 +327,8 @@ bool CheckDescription(const WindowDescription& d, const DescriptionContext& cont
             error = "unknown kind " + unit.kind;
             return false;
         }
-        if (unit.parent != 0 && (unit.parent == unit.number || !numbers.count(unit.parent) ||
-                                 unit.parent == d.units[0].number)) {
+        if (unit.parent != 0 &&
+            (unit.parent == unit.number || !numbers.count(unit.parent) || unit.parent == d.units[0].number)) {
             error = "unit has no such parent";
             return false;
         }

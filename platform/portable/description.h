@@ -20,20 +20,20 @@
 #include <vector>
 
 struct SkinSlot {
-    int32_t index = 0;      // 1-based image slot
-    std::string picture;    // a stored file, or "builtin:NAME" for the kit's own art
-    int32_t margin[4] = {}; // nine-grid left, top, right, bottom
-    int32_t inset[4] = {};  // text inset left, top, right, bottom
+    int32_t index = 0;       // 1-based image slot
+    std::string picture;     // a stored file, or "builtin:NAME" for the kit's own art
+    int32_t margin[4] = {};  // nine-grid left, top, right, bottom
+    int32_t inset[4] = {};   // text inset left, top, right, bottom
 };
 
 struct FontRecord {
     std::string face;
-    int32_t size = 12;      // pixels
+    int32_t size = 12;  // pixels
     int32_t style = 0;
     int32_t alpha = 255;
-    int32_t effect = 0;     // 0-5 plain with that rendering mode, 6 halo
-    int32_t haloShrink = 0; // the halo is drawn this many times smaller, then stretched back
-    int32_t haloHint = 0;   // the rendering mode of the halo and of the text over it
+    int32_t effect = 0;      // 0-5 plain with that rendering mode, 6 halo
+    int32_t haloShrink = 0;  // the halo is drawn this many times smaller, then stretched back
+    int32_t haloHint = 0;    // the rendering mode of the halo and of the text over it
     uint32_t haloColour = 0;
     int32_t haloAlpha = 0;
 };
@@ -49,9 +49,9 @@ struct PropertyValue {
 
 struct UnitDescription {
     uint32_t number = 0;
-    std::string kind;             // "Window" for the window unit
+    std::string kind;  // "Window" for the window unit
     std::string name;
-    uint32_t parent = 0;          // 0: the window
+    uint32_t parent = 0;  // 0: the window
     int32_t left = 0, top = 0, width = 0, height = 0;
     std::map<int32_t, std::string> events;  // event number -> routine name
     std::map<int32_t, PropertyValue> properties;
@@ -95,5 +95,4 @@ struct DescriptionContext {
 
 // Unknown kinds, dangling parents, repeated unit numbers, unknown routines and
 // unusable pictures make a description unusable.
-bool CheckDescription(const WindowDescription& description, const DescriptionContext& context,
-                      std::string& error);
+bool CheckDescription(const WindowDescription& description, const DescriptionContext& context, std::string& error);

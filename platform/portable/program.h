@@ -8,8 +8,8 @@
 // A routine that a window description can bind to an event by name.
 struct RoutineEntry {
     const char* name;
-    Routine plain;            // events without values
-    PointerRoutine pointer;   // pointer events, which pass two values
+    Routine plain;           // events without values
+    PointerRoutine pointer;  // pointer events, which pass two values
 };
 
 struct DllCommand {

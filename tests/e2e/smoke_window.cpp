@@ -31,9 +31,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetWindowTextW(hwnd, title);
         return 0;
     }
-    case WM_DESTROY:
-        PostQuitMessage(7);
-        return 0;
+    case WM_DESTROY: PostQuitMessage(7); return 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
@@ -49,8 +47,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     wc.lpszClassName = L"SmokeWindow";
     if (!RegisterClassExW(&wc)) return 1;
 
-    HWND hwnd = CreateWindowExW(0, L"SmokeWindow", L"冒烟测试", WS_OVERLAPPEDWINDOW, 100, 100, 300,
-                                200, nullptr, nullptr, instance, nullptr);
+    HWND hwnd = CreateWindowExW(0, L"SmokeWindow", L"冒烟测试", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr,
+                                nullptr, instance, nullptr);
     if (!hwnd) return 2;
     ShowWindow(hwnd, show);
     UpdateWindow(hwnd);

@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read) {
         if (d.units.empty() || d.units[0].kind != "Window") std::abort();
         DescriptionContext context;
-        context.knownKind = [](const std::string& kind) { return kind.size() > 2 && kind.compare(kind.size() - 2, 2, "Ex") == 0; };
+        context.knownKind = [](const std::string& kind) {
+            return kind.size() > 2 && kind.compare(kind.size() - 2, 2, "Ex") == 0;
+        };
         context.routineShape = [](const std::string& name) { return name.compare(0, 2, "On") == 0 ? 1 : 0; };
         context.pictureUsable = [](const std::string& name) { return !name.empty(); };
         bool checked = CheckDescription(d, context, error);

@@ -7,7 +7,8 @@
 
 namespace {
 
-const char kGood[] = u8R"(dirswitch-window 1
+const char kGood[] =
+    u8R"(dirswitch-window 1
 # a test window
 window 0x52010099 0x06010001 ""
   rect 50 50 300 200

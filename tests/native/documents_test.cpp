@@ -29,9 +29,11 @@ std::string Between(const std::string& s, const std::string& open, const std::st
 TEST(Documents, LiveLayout) {
     const std::string d = Bytes(LiveServerDocument);
     std::string hosts = Between(d, "<server1 host=\"", "\"");
-    std::string expected = "<!-- dir server ip ,port   -->\r\n<Server>\r\n"
-                           "    <DirServer count=\"5\" SuccessfulServerID=\"1\" SuccessfulPort=\"5223\">\r\n"
-                           "        <server1 host=\"" + hosts + "\" />\r\n";
+    std::string expected =
+        "<!-- dir server ip ,port   -->\r\n<Server>\r\n"
+        "    <DirServer count=\"5\" SuccessfulServerID=\"1\" SuccessfulPort=\"5223\">\r\n"
+        "        <server1 host=\"" +
+        hosts + "\" />\r\n";
     size_t hostLengths = hosts.size();
     for (int n = 2; n <= 5; ++n) {
         std::string open = "<server" + std::to_string(n) + " host=\"";
@@ -39,8 +41,9 @@ TEST(Documents, LiveLayout) {
         hostLengths += address.size();
         expected += "\t\t" + open + address + "\" />\r\n";
     }
-    expected += "        <portlist count=\"2\" port1=\"5223\" port2=\"8000\">0</portlist>\r\n"
-                "    </DirServer>\r\n</Server>\r\n\r\n";
+    expected +=
+        "        <portlist count=\"2\" port1=\"5223\" port2=\"8000\">0</portlist>\r\n"
+        "    </DirServer>\r\n</Server>\r\n\r\n";
     EXPECT_EQ(d, expected);
     EXPECT_EQ(d.size(), 334 + hostLengths);
     EXPECT_EQ(Count(d, "\r\n"), 12u);
@@ -51,11 +54,14 @@ TEST(Documents, LiveLayout) {
 TEST(Documents, TestLayout) {
     const std::string d = Bytes(TestServerDocument);
     std::string host = Between(d, "<server1 host=\"", "\"");
-    EXPECT_EQ(d, "<!-- dir server ip ,port --><Server>\r\n"
-                 "<DirServer count=\"1\" SuccessfulServerID=\"1\" SuccessfulPort=\"5223\">\r\n"
-                 "<server1 host=\"" + host + "\" />\r\n"
-                 "<portlist count=\"1\" port1=\"5223\">0</portlist>\r\n"
-                 "</DirServer>\r\n</Server>");
+    EXPECT_EQ(d,
+              "<!-- dir server ip ,port --><Server>\r\n"
+              "<DirServer count=\"1\" SuccessfulServerID=\"1\" SuccessfulPort=\"5223\">\r\n"
+              "<server1 host=\"" +
+                  host +
+                  "\" />\r\n"
+                  "<portlist count=\"1\" port1=\"5223\">0</portlist>\r\n"
+                  "</DirServer>\r\n</Server>");
     EXPECT_EQ(d.size(), 197 + host.size());
     EXPECT_EQ(Count(d, "\r\n"), 5u);
     EXPECT_EQ(Count(d, "\t"), 0u);

@@ -37,7 +37,7 @@ int32_t FakeOpenKey(void* root, const char16_t* path, uint32_t options, uint32_t
     f.openAccess = access;
     f.log.push_back("RegOpenKeyExW " + Narrow(path) + " " + std::to_string(options));
     (void)root;
-    if (!f.keyPresent) return 2;                                  // ERROR_FILE_NOT_FOUND
+    if (!f.keyPresent) return 2;                                   // ERROR_FILE_NOT_FOUND
     if ((access & ~0x0201u & 0xFFFF) && !f.keyWritable) return 5;  // ERROR_ACCESS_DENIED
     *key = kOpenKey;
     ++f.openKeys;

@@ -42,7 +42,7 @@ struct FakeRuntime {
     std::function<void()> onLoadWindow;
     bool loadWindowResult = true;
 
-    std::map<std::string, std::string> files;   // path -> bytes written
+    std::map<std::string, std::string> files;  // path -> bytes written
     bool fileWritesFail = false;
     std::vector<std::string> soundsPlayed;
 

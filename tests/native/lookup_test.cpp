@@ -79,13 +79,12 @@ TEST_P(Lookup, FillsTheFolderBox) {
     EXPECT_EQ(f.openAccess, 0x0201u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, Lookup, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Values, Lookup, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 TEST(QueryRegistryValue, StatusByType) {
     struct StatusCase {

@@ -22,8 +22,8 @@ std::vector<unsigned char> Wave(uint32_t dataBytes) {
     std::memcpy(&b[8], "WAVE", 4);
     std::memcpy(&b[12], "fmt ", 4);
     Put32(b, 16, 16);
-    b[20] = 1;   // PCM
-    b[22] = 2;   // channels
+    b[20] = 1;  // PCM
+    b[22] = 2;  // channels
     Put32(b, 24, 44100);
     Put32(b, 28, 176400);
     b[32] = 4;

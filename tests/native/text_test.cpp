@@ -40,9 +40,9 @@ TEST_F(TextTest, LeftPart) {
         int32_t n;
         const char* expected;
     } cases[] = {
-        {"abcdef", 3, "abc"}, {"abcdef", 6, "abcdef"}, {"abcdef", 99, "abcdef"},
+        {"abcdef", 3, "abc"},    {"abcdef", 6, "abcdef"},  {"abcdef", 99, "abcdef"},
         {"abcdef", 0, "<null>"}, {"abcdef", -5, "<null>"}, {nullptr, 3, "<null>"},
-        {"", 3, "<null>"}, {"ab\0cd", 5, "ab"}, {"确定", 2, "确"},
+        {"", 3, "<null>"},       {"ab\0cd", 5, "ab"},      {"确定", 2, "确"},
     };
     for (const Case& c : cases) EXPECT_EQ(Value(TextLeft(c.text, c.n)), c.expected) << c.n;
 }
@@ -53,7 +53,7 @@ TEST_F(TextTest, Repeat) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {3, "0", "000"}, {1, "ab", "ab"}, {2, "确", "确确"}, {0, "0", "<null>"},
+        {3, "0", "000"},     {1, "ab", "ab"},        {2, "确", "确确"}, {0, "0", "<null>"},
         {-1, "0", "<null>"}, {4, nullptr, "<null>"}, {4, "", "<null>"},
     };
     for (const Case& c : cases) EXPECT_EQ(Value(RepeatText(c.count, c.text)), c.expected) << c.count;
@@ -73,7 +73,8 @@ TEST_F(TextTest, ToIntegerTruncatesTowardZero) {
     struct Case {
         double value;
         int32_t expected;
-    } cases[] = {{13.5, 13}, {-13.5, -13}, {0.99, 0}, {-0.99, 0}, {397.0, 397}, {2.0e12, INT32_MAX}, {-2.0e12, INT32_MIN}};
+    } cases[] = {{13.5, 13},   {-13.5, -13},        {0.99, 0},           {-0.99, 0},
+                 {397.0, 397}, {2.0e12, INT32_MAX}, {-2.0e12, INT32_MIN}};
     for (const Case& c : cases) EXPECT_EQ(ToInteger(c.value), c.expected) << c.value;
 }
 
@@ -81,8 +82,11 @@ TEST_F(TextTest, ColourComponentsAreTakenModulo256) {
     struct Case {
         int32_t r, g, b;
         uint32_t expected;
-    } cases[] = {{50, 50, 50, 0x323232u}, {255, 0, 0, 0x0000FFu}, {0, 0, 255, 0xFF0000u},
-                 {256, 257, 258, 0x020100u}, {-1, 0, 0, 0x0000FFu}};
+    } cases[] = {{50, 50, 50, 0x323232u},
+                 {255, 0, 0, 0x0000FFu},
+                 {0, 0, 255, 0xFF0000u},
+                 {256, 257, 258, 0x020100u},
+                 {-1, 0, 0, 0x0000FFu}};
     for (const Case& c : cases) EXPECT_EQ(MakeColour(c.r, c.g, c.b), c.expected);
 }
 
@@ -127,8 +131,16 @@ TEST_F(TextTest, ExhaustedMemoryIsFatalWithTheByteCount) {
         std::function<void()> allocate;
         const char* message;
     } cases[] = {
-        {[] { Fake().failAllocations = true; AllocateText(100); }, "分配 100 字节内存失败!"},
-        {[] { Fake().failAllocations = true; ConcatText("ab", "c"); }, "分配 4 字节内存失败!"},
+        {[] {
+             Fake().failAllocations = true;
+             AllocateText(100);
+         },
+         "分配 100 字节内存失败!"},
+        {[] {
+             Fake().failAllocations = true;
+             ConcatText("ab", "c");
+         },
+         "分配 4 字节内存失败!"},
         {[] { RepeatText(0x7FFFFFFF, "0123456789"); }, "分配 21474836471 字节内存失败!"},
     };
     for (const Case& c : cases) {
@@ -149,8 +161,12 @@ TEST(NumberText, BasesPaddingAndSigns) {
         int base, minimumDigits;
         const char* expected;
     } cases[] = {
-        {0, 10, 1, "0"},           {21474836471LL, 10, 1, "21474836471"}, {0x52010060, 16, 8, "52010060"},
-        {0xABC, 16, 8, "00000ABC"}, {0xFFFFFFFFLL, 16, 8, "FFFFFFFF"},     {-5, 10, 3, "-005"},
+        {0, 10, 1, "0"},
+        {21474836471LL, 10, 1, "21474836471"},
+        {0x52010060, 16, 8, "52010060"},
+        {0xABC, 16, 8, "00000ABC"},
+        {0xFFFFFFFFLL, 16, 8, "FFFFFFFF"},
+        {-5, 10, 3, "-005"},
         {LLONG_MIN, 2, 1, "-1000000000000000000000000000000000000000000000000000000000000000"},
     };
     for (const Case& c : cases) EXPECT_EQ(NumberText(c.value, c.base, c.minimumDigits), c.expected) << c.expected;

@@ -21,8 +21,8 @@ std::string Folder() {
     static int n = 0;
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    std::string folder = std::string(temp) + "dirswitch io 测试 " + std::to_string(GetCurrentProcessId()) + "-" +
-                         std::to_string(++n);
+    std::string folder =
+        std::string(temp) + "dirswitch io 测试 " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++n);
     std::wstring wide = GbkToWide(folder.c_str());
     CreateDirectoryW(wide.c_str(), nullptr);
     return folder;
@@ -33,8 +33,8 @@ std::wstring Wide(const std::string& gbk) {
 }
 
 std::string Read(const std::string& path) {
-    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "<missing>";
     std::string bytes(1 << 16, '\0');
     DWORD n = 0;
@@ -91,12 +91,14 @@ TEST(WriteBytesToFile, FailuresChangeNothing) {
     } cases[] = {
         {"missing folder", folder + "\\missing\\TCLS\\config\\dirserver.xml", [] { return HANDLE(nullptr); }},
         {"empty name", "", [] { return HANDLE(nullptr); }},
-        {"read-only target", path, [&] {
+        {"read-only target", path,
+         [&] {
              Put(path, "old");
              SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY);
              return HANDLE(nullptr);
          }},
-        {"held open without sharing", path, [&] {
+        {"held open without sharing", path,
+         [&] {
              SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
              Put(path, "old");
              return CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -168,7 +170,8 @@ std::vector<unsigned char> Tone(uint32_t frames) {
     w[34] = 16;
     memcpy(&w[36], "data", 4);
     put32(40, frames * 4);
-    for (uint32_t i = 0; i < frames * 2; ++i) w[44 + 2 * i + 1] = static_cast<unsigned char>((i / 50) % 2 ? 0x10 : 0xF0);
+    for (uint32_t i = 0; i < frames * 2; ++i)
+        w[44 + 2 * i + 1] = static_cast<unsigned char>((i / 50) % 2 ? 0x10 : 0xF0);
     return w;
 }
 

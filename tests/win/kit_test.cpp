@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win32/kit/kit_internal.h"
 #include "platform/portable/program.h"
+#include "platform/win32/kit/kit_internal.h"
 #include "platform/win32/runtime/encoding.h"
 #include "platform/win32/runtime/runtime_internal.h"
 
@@ -19,7 +19,8 @@ constexpr UnitNumber kSkinnedUnit = 0x06000001;
 constexpr UnitNumber kButton = 0x16000002, kLabel = 0x16000003, kEdit = 0x16000004, kFrame = 0x16000005;
 constexpr WindowNumber kBroken = 0x71000002;
 
-const char kSkinnedDescription[] = u8R"(dirswitch-window 1
+const char kSkinnedDescription[] =
+    u8R"(dirswitch-window 1
 window 0x71000001 0x06000001 ""
   rect 50 50 262 120
   esc-closes on
@@ -60,7 +61,8 @@ end
 )";
 
 // Its button names a stored file that is no picture: preparing it must fail.
-const char kBrokenDescription[] = u8R"(dirswitch-window 1
+const char kBrokenDescription[] =
+    u8R"(dirswitch-window 1
 window 0x71000002 0x06000002 ""
   rect 0 0 100 100
 control 0x16000012 ButtonEx "坏"
@@ -186,10 +188,11 @@ const RoutineEntry kRoutines[] = {
 const unsigned char kNotAPicture[] = "plain text, not a PNG";
 // Two pixels, red then blue, in a format the program itself does not carry.
 const unsigned char kTinyBmp[] = {
-    'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                           // file header
-    40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,  // info header
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 255, 255, 0, 0, 0, 0,  // one row: BGR red, BGR blue, padding
+    'B', 'M', 62, 0, 0,   0,   0, 0, 0, 0, 54, 0, 0, 0,  // file header
+    40,  0,   0,  0, 2,   0,   0, 0, 1, 0, 0,  0, 1, 0,
+    24,  0,   0,  0, 0,   0,   8, 0, 0, 0,  // info header
+    0,   0,   0,  0, 0,   0,   0, 0, 0, 0, 0,  0, 0, 0,
+    0,   0,   0,  0, 255, 255, 0, 0, 0, 0,  // one row: BGR red, BGR blue, padding
 };
 const StoredFile kFiles[] = {
     {"not_a_picture.png", {kNotAPicture, sizeof kNotAPicture - 1}},
@@ -229,13 +232,13 @@ TEST(NineGrid, AxesKeepTheirMarginsOrShareTheRoom) {
         int32_t source, nearMargin, farMargin, target;
         kit::GridAxis expected;
     } cases[] = {
-        {45, 5, 5, 96, {{0, 5, 40, 45}, {0, 5, 91, 96}}},          // stretched
-        {45, 5, 5, 45, {{0, 5, 40, 45}, {0, 5, 40, 45}}},          // natural size
-        {45, 5, 5, 10, {{0, 5, 40, 45}, {0, 5, 5, 10}}},           // exactly the margins
-        {122, 66, 41, 50, {{0, 66, 81, 122}, {0, 30, 30, 50}}},    // smaller: margins shrink in proportion
-        {122, 66, 41, 0, {{0, 66, 81, 122}, {0, 0, 0, 0}}},        // nothing to draw
-        {10, 8, 8, 20, {{0, 8, 8, 10}, {0, 8, 18, 20}}},           // margins larger than the picture
-        {30, 0, 0, 30, {{0, 0, 30, 30}, {0, 0, 30, 30}}},          // no margins: one plain stretch
+        {45, 5, 5, 96, {{0, 5, 40, 45}, {0, 5, 91, 96}}},        // stretched
+        {45, 5, 5, 45, {{0, 5, 40, 45}, {0, 5, 40, 45}}},        // natural size
+        {45, 5, 5, 10, {{0, 5, 40, 45}, {0, 5, 5, 10}}},         // exactly the margins
+        {122, 66, 41, 50, {{0, 66, 81, 122}, {0, 30, 30, 50}}},  // smaller: margins shrink in proportion
+        {122, 66, 41, 0, {{0, 66, 81, 122}, {0, 0, 0, 0}}},      // nothing to draw
+        {10, 8, 8, 20, {{0, 8, 8, 10}, {0, 8, 18, 20}}},         // margins larger than the picture
+        {30, 0, 0, 30, {{0, 0, 30, 30}, {0, 0, 30, 30}}},        // no margins: one plain stretch
     };
     for (const Case& c : cases) {
         kit::GridAxis axis = kit::SplitGridAxis(c.source, c.nearMargin, c.farMargin, c.target);
@@ -399,10 +402,14 @@ TEST_F(Kit, ButtonImagesAndEventsFollowThePointer) {
     } steps[] = {
         {"over the button", [] { MoveTo(50, 80); }, {"enter 0 " + std::to_string(Pack(50, 80)) + " @2"}, 2},
         {"pressed", Press, {"press " + std::to_string(Pack(30, 10)) + " 1 @3"}, 3},
-        {"onto the label, held", [] { MoveTo(150, 80); },
-         {"leave 1 0 @1", "label enter 1 " + std::to_string(Pack(150, 80))}, 1},
-        {"back, held", [] { MoveTo(52, 80); },
-         {"label leave 1 0", "enter 1 " + std::to_string(Pack(52, 80)) + " @3"}, 3},
+        {"onto the label, held",
+         [] { MoveTo(150, 80); },
+         {"leave 1 0 @1", "label enter 1 " + std::to_string(Pack(150, 80))},
+         1},
+        {"back, held",
+         [] { MoveTo(52, 80); },
+         {"label leave 1 0", "enter 1 " + std::to_string(Pack(52, 80)) + " @3"},
+         3},
         {"released over it", Release, {"click", "release " + std::to_string(Pack(32, 10)) + " 0"}, 2},
         {"onto the frame", [] { MoveTo(60, 110); }, {"leave 0 " + std::to_string(Pack(60, 110)) + " @1"}, 1},
     };
@@ -540,8 +547,8 @@ TEST_F(Kit, TheEditBoxHoldsGbkTextAndWhatIsTyped) {
 }  // namespace
 
 const ProgramImage kProgram = {
-    NoEntry, kRoutines, sizeof kRoutines / sizeof kRoutines[0], nullptr, 0, kDescriptions, 1,
-    kFiles,  sizeof kFiles / sizeof kFiles[0],
+    NoEntry, kRoutines, sizeof kRoutines / sizeof kRoutines[0], nullptr, 0, kDescriptions,
+    1,       kFiles,    sizeof kFiles / sizeof kFiles[0],
 };
 
 int main(int argc, char** argv) {

@@ -26,7 +26,8 @@ void Log(const char* line) {
     }
 }
 
-const char kWindow[] = u8R"(dirswitch-window 1
+const char kWindow[] =
+    u8R"(dirswitch-window 1
 window 0x70000001 0x06000001 ""
   rect 0 0 240 100
   esc-closes on
@@ -37,15 +38,20 @@ end
 )";
 
 // Cut short: no end line.
-const char kBroken[] = u8R"(dirswitch-window 1
+const char kBroken[] =
+    u8R"(dirswitch-window 1
 window 0x70000001 0x06000001 ""
   rect 0 0 240 100
 )";
 
 std::vector<unsigned char> g_tone;
 
-void CleanupA() { Log("cleanup A"); }
-void CleanupB() { Log("cleanup B"); }
+void CleanupA() {
+    Log("cleanup A");
+}
+void CleanupB() {
+    Log("cleanup B");
+}
 
 void Created() {
     Log("created");

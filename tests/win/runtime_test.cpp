@@ -21,7 +21,8 @@ constexpr UnitNumber kBoxA = 0x16000002, kBoxB = 0x16000003, kBoxC = 0x16000004;
 constexpr WindowNumber kModal = 0x70000002;
 constexpr UnitNumber kModalUnit = 0x06000010, kModalBox = 0x16000011;
 
-const char kHostDescription[] = u8R"(dirswitch-window 1
+const char kHostDescription[] =
+    u8R"(dirswitch-window 1
 window 0x70000001 0x06000001 ""
   rect 50 50 262 120
   esc-closes on
@@ -37,7 +38,8 @@ control 0x16000004 TestBox "C"
 end
 )";
 
-const char kModalDescription[] = u8R"(dirswitch-window 1
+const char kModalDescription[] =
+    u8R"(dirswitch-window 1
 window 0x70000002 0x06000010 ""
   rect 0 0 200 100
   topmost on
@@ -59,12 +61,27 @@ void Call(const std::function<void()>& f) {
 }
 
 const RoutineEntry kRoutines[] = {
-    {"HostCreated", [] { g_log.push_back("host created"); Call(g_onHostCreated); }, nullptr},
+    {"HostCreated",
+     [] {
+         g_log.push_back("host created");
+         Call(g_onHostCreated);
+     },
+     nullptr},
     {"BoxClicked", [] { g_log.push_back("box clicked"); }, nullptr},
-    {"ModalCreated", [] { g_log.push_back("modal created"); Call(g_onModalCreated); }, nullptr},
+    {"ModalCreated",
+     [] {
+         g_log.push_back("modal created");
+         Call(g_onModalCreated);
+     },
+     nullptr},
     {"ModalThree", [] { g_log.push_back("modal 3"); }, nullptr},
     {"ModalFour", [] { g_log.push_back("modal 4"); }, nullptr},
-    {"ModalBoxClicked", [] { g_log.push_back("modal box clicked"); Call(g_onModalBoxClicked); }, nullptr},
+    {"ModalBoxClicked",
+     [] {
+         g_log.push_back("modal box clicked");
+         Call(g_onModalBoxClicked);
+     },
+     nullptr},
 };
 
 const DllCommand kDllCommands[] = {
@@ -197,9 +214,9 @@ TEST_F(Runtime, GeometryReadsAndWrites) {
         UnitNumber unit;
         int32_t property, value, expected;
     } cases[] = {
-        {kBoxA, kPropWidth, 77, 77},         {kBoxA, kPropWidth, 40000, 32627}, {kBoxA, kPropWidth, -5, 0},
-        {kBoxA, kPropHeight, 33, 33},        {kBoxA, kPropLeft, -40000, -32627}, {kBoxA, kPropTop, 40000, 32627},
-        {kBoxC, kPropLeft, 20, 20},          {kHostUnit, kPropLeft, 300, 300},   {kHostUnit, kPropWidth, 400, 400},
+        {kBoxA, kPropWidth, 77, 77},  {kBoxA, kPropWidth, 40000, 32627},  {kBoxA, kPropWidth, -5, 0},
+        {kBoxA, kPropHeight, 33, 33}, {kBoxA, kPropLeft, -40000, -32627}, {kBoxA, kPropTop, 40000, 32627},
+        {kBoxC, kPropLeft, 20, 20},   {kHostUnit, kPropLeft, 300, 300},   {kHostUnit, kPropWidth, 400, 400},
     };
     for (const Case& c : cases) {
         WriteProperty(kHost, c.unit, c.property, kWholeProperty, c.value);
@@ -218,7 +235,8 @@ TEST_F(Runtime, GeometryWrittenDuringCreation) {
     int32_t grown = 0, childLeft = 0;
     g_onHostCreated = [&] {
         for (int step = 0; step < 44; ++step)
-            WriteProperty(kHost, kBoxA, kPropWidth, kWholeProperty, ReadProperty<int32_t>(kHost, kBoxA, kPropWidth) + 9);
+            WriteProperty(kHost, kBoxA, kPropWidth, kWholeProperty,
+                          ReadProperty<int32_t>(kHost, kBoxA, kPropWidth) + 9);
         grown = ReadProperty<int32_t>(kHost, kBoxA, kPropWidth);
         WriteProperty(kHost, kBoxB, kPropLeft, kWholeProperty, 120);  // C's described parent
         WriteProperty(kHost, kBoxC, kPropLeft, kWholeProperty, 20);
@@ -350,8 +368,8 @@ TEST_F(Runtime, ModalLoad) {
     EXPECT_TRUE(watch.hostEnabled) << "re-enabled before the window is destroyed";
     EXPECT_FALSE(IsWindow(modal)) << "the load returns once the window is gone";
     EXPECT_TRUE(IsWindowEnabled(host));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"host created", "modal created", "modal 3", "modal 4",
-                                               "modal box clicked"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"host created", "modal created", "modal 3", "modal 4", "modal box clicked"}));
 }
 
 TEST_F(Runtime, ModalWindowIsOwnedByTheHiddenOwnerAndTopmost) {
@@ -395,8 +413,8 @@ TEST(DllCommands, ResolvedOnceFromTheSystemDirectory) {
     wchar_t path[MAX_PATH], system[MAX_PATH];
     GetModuleFileNameW(GetModuleHandleW(L"advapi32.dll"), path, MAX_PATH);
     GetSystemDirectoryW(system, MAX_PATH);
-    EXPECT_EQ(_wcsnicmp(path, system, wcslen(system)), 0) << "loaded from the system directory, not "
-                                                           << WideToGbk(path);
+    EXPECT_EQ(_wcsnicmp(path, system, wcslen(system)), 0)
+        << "loaded from the system directory, not " << WideToGbk(path);
     using Tick = DWORD(WINAPI*)();
     EXPECT_GT(CallDllCommand<Tick>(1), 0u);
 }

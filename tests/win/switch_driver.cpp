@@ -30,8 +30,8 @@ void Check(bool ok, const std::string& what) {
 }
 
 std::string ReadFileBytes(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "<missing>";
     std::string bytes;
     char buffer[4096];
@@ -101,7 +101,8 @@ void Click(int x, int y) {
 std::wstring LabelText(HWND notice) {
     HWND label = FindWindowExW(notice, nullptr, L"DirswitchLabelEx", nullptr);
     wchar_t text[256] = L"";
-    if (label) SendMessageTimeoutW(label, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    if (label)
+        SendMessageTimeoutW(label, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
     return text;
 }
 
@@ -114,7 +115,9 @@ Counts ReadCounts() {
     Counts c;
     HWND counter = FindWindowW(L"DirswitchCounts", nullptr);
     for (int i = 0; i < kCounts; ++i)
-        if (counter) SendMessageTimeoutW(counter, WM_APP + 1, i, 0, SMTO_ABORTIFHUNG, 2000, reinterpret_cast<PDWORD_PTR>(&c.values[i]));
+        if (counter)
+            SendMessageTimeoutW(counter, WM_APP + 1, i, 0, SMTO_ABORTIFHUNG, 2000,
+                                reinterpret_cast<PDWORD_PTR>(&c.values[i]));
     return c;
 }
 
@@ -208,15 +211,16 @@ int wmain(int argc, wchar_t** argv) {
         }
         Sleep(kChimeEndsMs);
         Counts last = ReadCounts();
-        Check(wrong == 0, "the file held exactly the last document after each of " + std::to_string(count) + " switches");
+        Check(wrong == 0,
+              "the file held exactly the last document after each of " + std::to_string(count) + " switches");
         Check(wrongNotice == 0, "each notice told its own switch");
         Check(TemporaryFiles(config) == 0, "no temporary file left");
         const char* names[kCounts] = {"live texts", "GDI objects", "USER objects", "handles", "windows"};
         for (int i = 0; i < kCounts; ++i)
-            Check(last.values[i] <= first.values[i],
-                  std::string(names[i]) + " back to the count after " + std::to_string(std::min(count, kWarmUpSwitches)) +
-                      " switches (" + std::to_string(first.values[i]) +
-                      " -> " + std::to_string(last.values[i]) + ")");
+            Check(last.values[i] <= first.values[i], std::string(names[i]) + " back to the count after " +
+                                                         std::to_string(std::min(count, kWarmUpSwitches)) +
+                                                         " switches (" + std::to_string(first.values[i]) + " -> " +
+                                                         std::to_string(last.values[i]) + ")");
     } else {
         // A first switch that succeeds, then the fault, then a second switch. A full disk is
         // full from the start, over a target that already holds bytes of its own.

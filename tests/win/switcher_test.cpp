@@ -33,7 +33,8 @@ BOOL CALLBACK CountNotices(HWND hwnd, LPARAM count) {
     GetClassNameW(hwnd, name, 64);
     RECT r;
     GetWindowRect(hwnd, &r);
-    if (IsWindowVisible(hwnd) && lstrcmpW(name, L"DirswitchWindow") == 0 && (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
+    if (IsWindowVisible(hwnd) && lstrcmpW(name, L"DirswitchWindow") == 0 &&
+        (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
         ++*reinterpret_cast<int*>(count);
     return TRUE;
 }

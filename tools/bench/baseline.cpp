@@ -21,13 +21,15 @@
 #include <cstring>
 #include <string>
 
-#define EMBEDDED(name)                       \
-    extern const unsigned char name[];       \
+#define EMBEDDED(name)                 \
+    extern const unsigned char name[]; \
     extern const uint32_t name##_size;
-#define PICTURE_LIST(X)                                                                                           \
-    X(button_normal) X(button_hover) X(button_pressed) X(button_disabled) X(window) X(edit) X(tb_min_normal)    \
-    X(tb_min_hover) X(tb_min_pressed) X(tb_max_normal) X(tb_max_hover) X(tb_max_pressed) X(tb_restore_normal) \
-    X(tb_restore_hover) X(tb_restore_pressed) X(tb_close_normal) X(tb_close_hover) X(tb_close_pressed)
+#define PICTURE_LIST(X)                                                                                       \
+    X(button_normal)                                                                                          \
+    X(button_hover)                                                                                           \
+    X(button_pressed) X(button_disabled) X(window) X(edit) X(tb_min_normal) X(tb_min_hover) X(tb_min_pressed) \
+        X(tb_max_normal) X(tb_max_hover) X(tb_max_pressed) X(tb_restore_normal) X(tb_restore_hover)           \
+            X(tb_restore_pressed) X(tb_close_normal) X(tb_close_hover) X(tb_close_pressed)
 #define EMBEDDED_PICTURE(name) EMBEDDED(kPicture_##name)
 PICTURE_LIST(EMBEDDED_PICTURE)
 EMBEDDED(kLiveDocument)
@@ -37,8 +39,7 @@ namespace {
 
 enum Picture {
 #define PICTURE_INDEX(name) k_##name,
-    PICTURE_LIST(PICTURE_INDEX)
-    kPictureCount
+    PICTURE_LIST(PICTURE_INDEX) kPictureCount
 };
 
 struct Embedded {
@@ -74,8 +75,8 @@ HWND g_folderEdit = nullptr;
 
 void DrawCaption(Gdiplus::Graphics& g, const wchar_t* text, const wchar_t* face, const Gdiplus::RectF& area) {
     Gdiplus::FontFamily family(face);
-    Gdiplus::Font font(family.GetLastStatus() == Gdiplus::Ok ? &family : Gdiplus::FontFamily::GenericSansSerif(),
-                       12.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::Font font(family.GetLastStatus() == Gdiplus::Ok ? &family : Gdiplus::FontFamily::GenericSansSerif(), 12.0f,
+                       Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     Gdiplus::SolidBrush ink(Gdiplus::Color(255, 0, 0, 0));
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
@@ -114,8 +115,7 @@ LRESULT CALLBACK PartProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (part->text) DrawCaption(g, part->text, part->face, all);
         });
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONUP:
         if (part->command) SendMessageW(GetParent(hwnd), WM_COMMAND, part->command, reinterpret_cast<LPARAM>(hwnd));
         return 0;
@@ -185,7 +185,7 @@ DWORD WINAPI PlayChime(void*) {
 
 const Part kNoticeParts[] = {
     {nullptr, L"\u6210\u529f", kNoticeFace, 0},  // the title
-    {nullptr,                                      // the notice text
+    {nullptr,                                    // the notice text
      L" \u6b63\u8f6c\u6362\u5b8c\u6bd5 \u4f7f\u7528\u591a\u73a9\u76d2\u5b50\u8fdb\u5165\u6e38\u620f "
      L"\u7981\u6b62\u4f7f\u7528TGP",
      kNoticeFace, 0},
@@ -234,8 +234,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             }
         });
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_COMMAND:
         if (LOWORD(wParam) == kLiveButtonId) Switch();
         if (LOWORD(wParam) == IDCANCEL) {
@@ -292,9 +291,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Register(kPartClass, PartProc);
     int left = (GetSystemMetrics(SM_CXSCREEN) - kMainWidth) / 2;
     int top = (GetSystemMetrics(SM_CYSCREEN) - kMainHeight) / 2;
-    g_main = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, L"",
-                             WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left, top, kMainWidth,
-                             kMainHeight, nullptr, nullptr, instance, nullptr);
+    g_main =
+        CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, L"", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                        left, top, kMainWidth, kMainHeight, nullptr, nullptr, instance, nullptr);
     const Part title = {nullptr, L"Quorvel - \u4f53\u9a8c\u670d\u8f6c\u6362\u5668", kMainFace, 0};
     const Part label = {nullptr, L"\u6e38\u620f\u76ee\u5f55\uff1a", kMainFace, 0};
     const Part editFrame = {g_pictures[k_edit], nullptr, nullptr, 0};

@@ -40,10 +40,10 @@
 namespace {
 
 constexpr DWORD kWindowTimeoutMs = 10000;
-constexpr DWORD kSettleMs = 1500;       // calibrate: let start-up work finish before sampling
-constexpr int kSampleFrames = 6;        // over about a second, so a blinking caret is caught
+constexpr DWORD kSettleMs = 1500;  // calibrate: let start-up work finish before sampling
+constexpr int kSampleFrames = 6;   // over about a second, so a blinking caret is caught
 constexpr DWORD kSampleGapMs = 180;
-constexpr int kSampleStep = 2;          // every other pixel each way is plenty
+constexpr int kSampleStep = 2;  // every other pixel each way is plenty
 constexpr size_t kMinimumPoints = 50;
 
 struct Options {
@@ -213,8 +213,10 @@ bool Painted(const Reference& ref) {
 void MovePointer(int x, int y) {
     INPUT in = {};
     in.type = INPUT_MOUSE;
-    in.mi.dx = static_cast<LONG>((x * 65535LL + GetSystemMetrics(SM_CXSCREEN) / 2) / (GetSystemMetrics(SM_CXSCREEN) - 1));
-    in.mi.dy = static_cast<LONG>((y * 65535LL + GetSystemMetrics(SM_CYSCREEN) / 2) / (GetSystemMetrics(SM_CYSCREEN) - 1));
+    in.mi.dx =
+        static_cast<LONG>((x * 65535LL + GetSystemMetrics(SM_CXSCREEN) / 2) / (GetSystemMetrics(SM_CXSCREEN) - 1));
+    in.mi.dy =
+        static_cast<LONG>((y * 65535LL + GetSystemMetrics(SM_CYSCREEN) / 2) / (GetSystemMetrics(SM_CYSCREEN) - 1));
     in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &in, sizeof in);
 }
@@ -338,7 +340,8 @@ Reference ReadReference(const std::wstring& file) {
     FILE* f = _wfopen(BackSlashes(file).c_str(), L"r");
     if (!f) Fail("cannot read %s: run calibrate first", Narrow(file).c_str());
     size_t n = 0;
-    if (std::fscanf(f, "%ld %ld %ld %ld %zu", &ref.rect.left, &ref.rect.top, &ref.rect.right, &ref.rect.bottom, &n) != 5)
+    if (std::fscanf(f, "%ld %ld %ld %ld %zu", &ref.rect.left, &ref.rect.top, &ref.rect.right, &ref.rect.bottom, &n) !=
+        5)
         Fail("malformed reference %s", Narrow(file).c_str());
     for (size_t i = 0; i < n; ++i) {
         RefPoint p;

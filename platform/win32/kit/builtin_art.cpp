@@ -69,10 +69,18 @@ Skin BuiltinWindowSkin() {
 }
 
 Skin BuiltinTitleButtonSkin() {
-    return MakeSkin({{1, "tb_min_normal", 0, 0},      {2, "tb_min_hover", 0, 0},      {3, "tb_min_pressed", 0, 0},
-                     {4, "tb_max_normal", 0, 0},      {5, "tb_max_hover", 0, 0},      {6, "tb_max_pressed", 0, 0},
-                     {7, "tb_restore_normal", 0, 0},  {8, "tb_restore_hover", 0, 0},  {9, "tb_restore_pressed", 0, 0},
-                     {10, "tb_close_normal", 0, 0},   {11, "tb_close_hover", 0, 0},   {12, "tb_close_pressed", 0, 0}});
+    return MakeSkin({{1, "tb_min_normal", 0, 0},
+                     {2, "tb_min_hover", 0, 0},
+                     {3, "tb_min_pressed", 0, 0},
+                     {4, "tb_max_normal", 0, 0},
+                     {5, "tb_max_hover", 0, 0},
+                     {6, "tb_max_pressed", 0, 0},
+                     {7, "tb_restore_normal", 0, 0},
+                     {8, "tb_restore_hover", 0, 0},
+                     {9, "tb_restore_pressed", 0, 0},
+                     {10, "tb_close_normal", 0, 0},
+                     {11, "tb_close_hover", 0, 0},
+                     {12, "tb_close_pressed", 0, 0}});
 }
 
 Skin BuiltinEditSkin() {

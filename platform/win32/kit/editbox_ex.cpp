@@ -52,15 +52,9 @@ protected:
 
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         switch (message) {
-        case WM_SIZE:
-            Layout();
-            return false;
-        case WM_ENABLE:
-            EnableWindow(edit_, static_cast<BOOL>(wParam));
-            return false;
-        case WM_SETFOCUS:
-            SetFocus(edit_);
-            return true;
+        case WM_SIZE: Layout(); return false;
+        case WM_ENABLE: EnableWindow(edit_, static_cast<BOOL>(wParam)); return false;
+        case WM_SETFOCUS: SetFocus(edit_); return true;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC: {
             HDC dc = reinterpret_cast<HDC>(wParam);
@@ -120,15 +114,9 @@ private:
             PointerMovedOverControl(box->hwnd_, wParam,
                                     {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}, edit);
             break;
-        case WM_MOUSELEAVE:
-            PointerMayHaveLeft(edit);
-            break;
-        case WM_LBUTTONDOWN:
-            PointerPressed(box->TopLevel(), box->hwnd_);
-            break;
-        case WM_LBUTTONUP:
-            PointerReleased(box->TopLevel());
-            break;
+        case WM_MOUSELEAVE: PointerMayHaveLeft(edit); break;
+        case WM_LBUTTONDOWN: PointerPressed(box->TopLevel(), box->hwnd_); break;
+        case WM_LBUTTONUP: PointerReleased(box->TopLevel()); break;
         case WM_CHAR:
             // Ctrl+A selects everything, as users expect of any text box.
             if (wParam == 1) {

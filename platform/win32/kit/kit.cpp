@@ -103,11 +103,8 @@ LRESULT CALLBACK Control::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
 
 LRESULT Control::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        OnCreated();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_CREATE: OnCreated(); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);
@@ -115,32 +112,16 @@ LRESULT Control::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         EndPaint(hwnd_, &ps);
         return 0;
     }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
+    case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
     case WM_MOVE:  // what lies under the control has changed
     case WM_SIZE:
-    case WM_ENABLE:
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        break;
-    case WM_MOUSEMOVE:
-        OnMouseMove(wParam, PointOf(lParam));
-        return 0;
-    case WM_MOUSELEAVE:
-        PointerMayHaveLeft(hwnd_);
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnLeftDown(wParam, PointOf(lParam));
-        return 0;
-    case WM_LBUTTONUP:
-        OnLeftUp(wParam, PointOf(lParam));
-        return 0;
-    case kMsgPointerEntered:
-        OnPointerEntered(wParam, lParam);
-        return 0;
-    case kMsgPointerLeft:
-        OnPointerLeft(*reinterpret_cast<const PointerLeft*>(lParam));
-        return 0;
+    case WM_ENABLE: InvalidateRect(hwnd_, nullptr, FALSE); break;
+    case WM_MOUSEMOVE: OnMouseMove(wParam, PointOf(lParam)); return 0;
+    case WM_MOUSELEAVE: PointerMayHaveLeft(hwnd_); return 0;
+    case WM_LBUTTONDOWN: OnLeftDown(wParam, PointOf(lParam)); return 0;
+    case WM_LBUTTONUP: OnLeftUp(wParam, PointOf(lParam)); return 0;
+    case kMsgPointerEntered: OnPointerEntered(wParam, lParam); return 0;
+    case kMsgPointerLeft: OnPointerLeft(*reinterpret_cast<const PointerLeft*>(lParam)); return 0;
     }
     LRESULT result = 0;
     if (OnMessage(message, wParam, lParam, result)) return result;
@@ -165,8 +146,8 @@ void Control::Paint(HDC target) {
             lg.Clear(Gdiplus::Color(0, 0, 0, 0));
             PaintContent(lg, client.right, client.bottom);
         }
-        Gdiplus::ColorMatrix fade = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0},
-                                      {0, 0, 0, opacity / 255.0f, 0}, {0, 0, 0, 0, 1}}};
+        Gdiplus::ColorMatrix fade = {
+            {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, opacity / 255.0f, 0}, {0, 0, 0, 0, 1}}};
         Gdiplus::ImageAttributes attributes;
         attributes.SetColorMatrix(&fade);
         g.DrawImage(&layer, Gdiplus::Rect(0, 0, client.right, client.bottom), 0, 0, client.right, client.bottom,
@@ -305,8 +286,8 @@ LRESULT CALLBACK RoutedProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 void Subclass(HWND window, SubclassProcedure procedure, void* data) {
     // Replacing the procedure sends the window nothing, so the routing can follow it.
-    auto previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RoutedProcedure)));
+    auto previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RoutedProcedure)));
     Routings().push_back({window, previous, procedure, data});
 }
 

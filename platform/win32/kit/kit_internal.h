@@ -59,7 +59,7 @@ bool PrepareBuiltinArt(std::string& error);
 struct TextStyle {
     Gdiplus::Font* font = nullptr;  // owned by the font cache
     int32_t alpha = 255;
-    int32_t effect = 4;             // 0-5 rendering hint, 6 halo
+    int32_t effect = 4;  // 0-5 rendering hint, 6 halo
     int32_t haloShrink = 4;
     int32_t haloHint = 3;
     uint32_t haloColour = 0xFFFFFF;
@@ -82,8 +82,8 @@ struct TextPlacement {
 };
 
 // Draws text into area, clipped to it, with the style's effect.
-void DrawSkinText(Gdiplus::Graphics& g, const std::wstring& text, const Gdiplus::Rect& area,
-                  const TextStyle& style, COLORREF colour, const TextPlacement& placement);
+void DrawSkinText(Gdiplus::Graphics& g, const std::wstring& text, const Gdiplus::Rect& area, const TextStyle& style,
+                  COLORREF colour, const TextPlacement& placement);
 
 // ---- Nine-grid stretching (nine_grid.cpp) ----
 
@@ -186,8 +186,8 @@ public:
     virtual void WriteText(int32_t property, const char* text);
 
     // Creates the window: a child of topLevel at rect, owned by the window from then on.
-    static HWND Create(std::unique_ptr<Control> control, const wchar_t* className, HWND topLevel,
-                       const RECT& rect, bool visible);
+    static HWND Create(std::unique_ptr<Control> control, const wchar_t* className, HWND topLevel, const RECT& rect,
+                       bool visible);
 
 protected:
     int32_t Number(int32_t property, int32_t fallback) const;

@@ -112,8 +112,8 @@ void DrawNineGrid(Gdiplus::Graphics& g, const SkinImage& image, const Rect& targ
     Gdiplus::BitmapData to;
     if (stretched.LockBits(&out, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &to) != Gdiplus::Ok) return;
     // The locked rows are contiguous: a 32-bit row needs no padding.
-    bool drawn = to.Stride == target.Width * 4 && NineGridPixels(image, target.Width, target.Height,
-                                                                 static_cast<uint32_t*>(to.Scan0));
+    bool drawn = to.Stride == target.Width * 4 &&
+                 NineGridPixels(image, target.Width, target.Height, static_cast<uint32_t*>(to.Scan0));
     stretched.UnlockBits(&to);
     if (drawn) g.DrawImage(&stretched, target, 0, 0, target.Width, target.Height, Gdiplus::UnitPixel);
 }

@@ -32,7 +32,7 @@ Gdiplus::Graphics& PaintBuffer::Graphics() {
     GdiFlush();
     if (!graphics_) {
         surface_ = std::make_unique<Gdiplus::Bitmap>(width_, height_, width_ * 4, PixelFormat32bppPARGB,
-                                            static_cast<BYTE*>(bits_));
+                                                     static_cast<BYTE*>(bits_));
         graphics_ = std::make_unique<Gdiplus::Graphics>(surface_.get());
     }
     return *graphics_;

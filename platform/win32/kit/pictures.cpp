@@ -39,8 +39,7 @@ std::unique_ptr<Bitmap> Decode(const unsigned char* data, uint32_t size) {
     std::unique_ptr<Bitmap> copy;
     {
         std::unique_ptr<Bitmap> decoded(Bitmap::FromStream(stream));
-        if (decoded && decoded->GetLastStatus() == Gdiplus::Ok && decoded->GetWidth() > 0 &&
-            decoded->GetHeight() > 0) {
+        if (decoded && decoded->GetLastStatus() == Gdiplus::Ok && decoded->GetWidth() > 0 && decoded->GetHeight() > 0) {
             int width = static_cast<int>(decoded->GetWidth());
             int height = static_cast<int>(decoded->GetHeight());
             Rect all(0, 0, width, height);

@@ -37,12 +37,9 @@ bool PrepareUnitProperties(const UnitDescription& unit, std::string& error) {
                     return false;
                 }
             break;
-        case PropertyValue::Type::Font:
-            TextStyleOf(value.font);
-            break;
+        case PropertyValue::Type::Font: TextStyleOf(value.font); break;
         case PropertyValue::Type::Int:
-        case PropertyValue::Type::Bool:
-            break;
+        case PropertyValue::Type::Bool: break;
         }
     }
     return true;

@@ -21,9 +21,8 @@ Gdiplus::TextRenderingHint Hint(int32_t value) {
     return static_cast<Gdiplus::TextRenderingHint>(std::clamp(value, 0, 5));
 }
 
-void DrawPlainText(Gdiplus::Graphics& g, const std::wstring& text, const Gdiplus::RectF& area,
-                   Gdiplus::Font* font, const Gdiplus::StringFormat& format, Gdiplus::Color colour,
-                   Gdiplus::TextRenderingHint hint) {
+void DrawPlainText(Gdiplus::Graphics& g, const std::wstring& text, const Gdiplus::RectF& area, Gdiplus::Font* font,
+                   const Gdiplus::StringFormat& format, Gdiplus::Color colour, Gdiplus::TextRenderingHint hint) {
     Gdiplus::SolidBrush brush(colour);
     g.SetTextRenderingHint(hint);
     g.DrawString(text.c_str(), static_cast<INT>(text.size()), font, area, &format, &brush);

@@ -152,10 +152,8 @@ private:
     LRESULT OnTopLevelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         switch (message) {
-        case WM_NCHITTEST:
-            return HTCLIENT;
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_NCHITTEST: return HTCLIENT;
+        case WM_ERASEBKGND: return 1;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(window, &ps);
@@ -180,9 +178,7 @@ private:
         case WM_SHOWWINDOW:
             if (wParam && !surface_) Rebuild();  // the region must be in place before the window maps
             break;
-        case WM_GETMINMAXINFO:
-            OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
-            return 0;
+        case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
         case WM_MOUSEMOVE:
             SetTitleButtonState(TitleButtonAt(at), pressed_);
             PointerMovedOverFrame(window, wParam, at);  // last: handlers it runs may end the frame
@@ -192,12 +188,8 @@ private:
             PointerMayHaveLeft(window);
             return 0;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            OnLeftButtonDownOnSurface(at);
-            return 0;
-        case WM_LBUTTONUP:
-            OnLeftButtonUpOnSurface(at);
-            return 0;
+        case WM_LBUTTONDBLCLK: OnLeftButtonDownOnSurface(at); return 0;
+        case WM_LBUTTONUP: OnLeftButtonUpOnSurface(at); return 0;
         }
         return CallPrevious(window, message, wParam, lParam);
     }
@@ -244,12 +236,8 @@ private:
     void Act(int button) {
         HWND window = topLevel_;
         switch (button) {
-        case kClose:
-            SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-            break;
-        case kMinimise:
-            ShowWindow(window, SW_MINIMIZE);
-            break;
+        case kClose: SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+        case kMinimise: ShowWindow(window, SW_MINIMIZE); break;
         case kMaximise:
             // ShowWindow, not SC_MAXIMIZE: the window's own maximise box is off.
             ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
@@ -299,8 +287,8 @@ private:
     }
 
     int TitleButtonSlot(int button) const {
-        int first = button == kMinimise ? kMinimiseSlot
-                    : button == kClose  ? kCloseSlot
+        int first = button == kMinimise   ? kMinimiseSlot
+                    : button == kClose    ? kCloseSlot
                     : IsZoomed(topLevel_) ? kRestoreSlot
                                           : kMaximiseSlot;
         if (pressed_ != kNoButton) return first + (button == pressed_ && button == hot_ ? 2 : 0);
@@ -356,8 +344,7 @@ private:
             g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
             g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
             g.DrawImage(icon_, Gdiplus::Rect(left, (band - kIconSize) / 2, kIconSize, kIconSize), 0, 0,
-                        static_cast<INT>(icon_->GetWidth()), static_cast<INT>(icon_->GetHeight()),
-                        Gdiplus::UnitPixel);
+                        static_cast<INT>(icon_->GetWidth()), static_cast<INT>(icon_->GetHeight()), Gdiplus::UnitPixel);
             left += kIconSize + kIconGap;
         }
         if (!Shown(kTitleShown)) return;
@@ -381,8 +368,9 @@ private:
                 const SkinImage* image = titleButtons_.Image(TitleButtonSlot(button));
                 RECT rect = TitleButtonRect(button);
                 if (image)
-                    DrawNineGrid(g, *image, Gdiplus::Rect(rect.left - area.left, rect.top - area.top,
-                                                          kTitleButtonSize, kTitleButtonSize));
+                    DrawNineGrid(
+                        g, *image,
+                        Gdiplus::Rect(rect.left - area.left, rect.top - area.top, kTitleButtonSize, kTitleButtonSize));
             }
         }
         buffer.CopyTo(target, area.left, area.top);

@@ -4,7 +4,7 @@
 
 constexpr unsigned kTextCodePage = 936;
 
-std::wstring GbkToWide(const char* text);          // null gives ""
+std::wstring GbkToWide(const char* text);  // null gives ""
 // exact, when given, tells whether every character had its own GBK form.
 std::string WideToGbk(const wchar_t* text, int length = -1, bool* exact = nullptr);
 std::wstring Utf8ToWide(const std::string& text);

@@ -35,8 +35,7 @@ bool Replace(const std::wstring& target, const std::wstring& temporary) {
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
     return SetFileAttributesW(temporary.c_str(), attributes) &&
-           ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                        nullptr);
+           ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
 }
 
 bool WriteAll(HANDLE file, const unsigned char* data, uint32_t size) {

@@ -67,10 +67,22 @@ void WriteGeometry(LoadedWindow& window, LoadedUnit& unit, int32_t property, int
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
     value = ClampGeometry(property, value);
     switch (property) {
-    case kPropLeft: x = value; flags |= SWP_NOSIZE; break;
-    case kPropTop: y = value; flags |= SWP_NOSIZE; break;
-    case kPropWidth: w = value; flags |= SWP_NOMOVE; break;
-    case kPropHeight: h = value; flags |= SWP_NOMOVE; break;
+    case kPropLeft:
+        x = value;
+        flags |= SWP_NOSIZE;
+        break;
+    case kPropTop:
+        y = value;
+        flags |= SWP_NOSIZE;
+        break;
+    case kPropWidth:
+        w = value;
+        flags |= SWP_NOMOVE;
+        break;
+    case kPropHeight:
+        h = value;
+        flags |= SWP_NOMOVE;
+        break;
     }
     x += origin.x;
     y += origin.y;

@@ -95,8 +95,8 @@ void StartProgram() {
     // The process heap is the text store (text_store.cpp); nothing to set up for it.
     SetDirectoryToExecutable();
     rt::RegisterWindowClass();
-    g_hiddenOwner = CreateWindowExW(WS_EX_TOOLWINDOW, L"DirswitchWindow", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+    g_hiddenOwner = CreateWindowExW(WS_EX_TOOLWINDOW, L"DirswitchWindow", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
     RecordImageRange();
     for (const KindHooks& hooks : g_kindHooks)
         if (hooks.start) hooks.start();
@@ -129,8 +129,7 @@ void RuntimeNotify(NotifyCode code, Routine routine) {
         g_program = &kProgram;
         StartProgram();
     } else if (code == kNotifyAddCleanup && routine) {
-        if (std::find(g_cleanups.begin(), g_cleanups.end(), routine) == g_cleanups.end())
-            g_cleanups.push_back(routine);
+        if (std::find(g_cleanups.begin(), g_cleanups.end(), routine) == g_cleanups.end()) g_cleanups.push_back(routine);
     }
 }
 

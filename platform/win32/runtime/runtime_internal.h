@@ -14,7 +14,7 @@ struct LoadedUnit {
     const UnitDescription* description = nullptr;
     UnitKind* kind = nullptr;  // null for the window's own unit
     HWND window = nullptr;
-    std::string tag;           // GBK
+    std::string tag;  // GBK
     int32_t mousePointer = 0;
     // While the window is being created, a control's place in the top-level's client area is
     // kept here and applied once when creation ends (see rt::EndCreation).

@@ -21,8 +21,8 @@ struct Playback {
     size_t sampleBytes = 0;
     WAVEFORMATEX format = {};
     HWAVEOUT device = nullptr;
-    HANDLE bufferDone = nullptr;   // signalled by the device
-    HANDLE stop = nullptr;         // signalled by the end of the program
+    HANDLE bufferDone = nullptr;  // signalled by the device
+    HANDLE stop = nullptr;        // signalled by the end of the program
     bool loop = false;
     std::atomic<bool> finished{false};
     HANDLE thread = nullptr;

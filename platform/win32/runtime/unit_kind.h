@@ -25,7 +25,7 @@ public:
 
     // Properties from kFirstKindProperty on.
     virtual int32_t ReadNumber(HWND unit, int32_t property) = 0;
-    virtual Text ReadText(HWND unit, int32_t property) = 0;   // fresh GBK copy or null
+    virtual Text ReadText(HWND unit, int32_t property) = 0;  // fresh GBK copy or null
     virtual void WriteNumber(HWND unit, int32_t property, int32_t value) = 0;
     virtual void WriteText(HWND unit, int32_t property, const char* text) = 0;  // GBK, null = empty
 };

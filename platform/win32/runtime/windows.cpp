@@ -96,8 +96,8 @@ LoadedWindow* Create(const WindowDescription& d, HWND owner) {
     w->description = &d;
     LoadedWindow* raw = w.get();
     g_loaded.push_back(std::move(w));
-    HWND hwnd = CreateWindowExW(exStyle, kWindowClass, L"", style, left, top, self.width, self.height, owner,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(exStyle, kWindowClass, L"", style, left, top, self.width, self.height, owner, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) {
         g_loaded.pop_back();
         return nullptr;
