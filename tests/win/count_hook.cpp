@@ -22,7 +22,8 @@ LRESULT HandleCount() {
         ACCESS_MASK access;
     };
     using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
-    auto query = reinterpret_cast<Query>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation"));
+    auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
     std::vector<char> buffer(1 << 20);
     ULONG length = 0;
     while (query && query(16, buffer.data(), static_cast<ULONG>(buffer.size()), &length) == LONG(0xC0000004))
