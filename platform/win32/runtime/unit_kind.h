@@ -42,5 +42,6 @@ void RaiseUnitEvent(HWND unitWindow, int32_t event, int32_t first = 0, int32_t s
 // The stored file of that name, or null.
 const StoredFile* FindStoredFile(const std::string& name);
 
-// The application object: runs the program's entry, then ends the process with its quit code.
+// The application object: restricts where DLLs may come from (before anything loads one), runs the
+// program's entry, then ends the process with its quit code.
 [[noreturn]] void RunProgram();
