@@ -1,6 +1,7 @@
 #include "platform/portable/text.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/portable/fatal.h"
@@ -11,6 +12,7 @@ namespace {
 const char* g_constantsBegin = nullptr;
 const char* g_constantsEnd = nullptr;
 int32_t g_liveTexts = 0;
+TextStore g_store = {std::malloc, std::free};
 
 bool IsStoredConstant(const char* p) {
     return g_constantsBegin && p >= g_constantsBegin && p < g_constantsEnd;
@@ -21,6 +23,10 @@ size_t Length(const char* text) {
 }
 
 }  // namespace
+
+void UseTextStore(TextStore store) {
+    g_store = store;
+}
 
 void RecordConstantRange(const void* begin, const void* end) {
     g_constantsBegin = static_cast<const char*>(begin);
@@ -41,7 +47,7 @@ int32_t LiveTextCount() {
 }
 
 Text AllocateText(int32_t size) {
-    void* block = size > 0 ? TextStoreAllocate(static_cast<size_t>(size)) : nullptr;
+    void* block = size > 0 ? g_store.allocate(static_cast<size_t>(size)) : nullptr;
     if (!block) OutOfMemory(size);
     ++g_liveTexts;
     return static_cast<Text>(block);
@@ -50,7 +56,7 @@ Text AllocateText(int32_t size) {
 void FreeText(const char* text) {
     if (!text || IsStoredConstant(text)) return;
     --g_liveTexts;
-    TextStoreFree(const_cast<char*>(text));
+    g_store.release(const_cast<char*>(text));
 }
 
 int32_t TextLength(const char* text) {

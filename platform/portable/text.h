@@ -38,6 +38,10 @@ bool IsStoredConstant(const void* begin, size_t size);
 // Texts allocated and not yet freed; the leak checks of the tests read it.
 int32_t LiveTextCount();
 
-// Supplied by the platform: the raw store behind the texts.
-void* TextStoreAllocate(size_t size);
-void TextStoreFree(void* block);
+// The raw store behind the texts. The run time hands in the process heap when it prepares the
+// program, before any text is made; until then, the C library's heap.
+struct TextStore {
+    void* (*allocate)(size_t size);
+    void (*release)(void* block);
+};
+void UseTextStore(TextStore store);

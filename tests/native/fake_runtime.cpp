@@ -77,6 +77,18 @@ int32_t FakeQueryValue(void* key, const char16_t* name, uint32_t* reserved, uint
     return 0;
 }
 
+void* FakeAllocate(size_t size) {
+    return Fake().failAllocations ? nullptr : std::malloc(size);
+}
+
+void FakeFatal(int32_t code, const char* message) {
+    throw FatalError(code, message ? message : "");
+}
+
+// The fake stands where the run time would: its text store and fatal errors are in place before any test.
+[[maybe_unused]] const bool kHostInstalled =
+    (UseTextStore({FakeAllocate, std::free}), UseFatalHandler(FakeFatal), true);
+
 }  // namespace
 
 FakeRuntime& Fake() {
@@ -88,19 +100,6 @@ void ResetFake() {
     delete g_fake;
     g_fake = new FakeRuntime();
     RecordConstantRange(__executable_start, edata);
-}
-
-void* TextStoreAllocate(size_t size) {
-    if (Fake().failAllocations) return nullptr;
-    return std::malloc(size);
-}
-
-void TextStoreFree(void* block) {
-    std::free(block);
-}
-
-void RuntimeFatal(int32_t code, const char* message) {
-    throw FatalError(code, message ? message : "");
 }
 
 void RuntimeNotify(NotifyCode code, Routine routine) {

@@ -4,7 +4,10 @@
 #include "platform/win32/runtime/encoding.h"
 #include "platform/win32/runtime/runtime_internal.h"
 
-void RuntimeFatal(int32_t code, const char* message) {
+namespace rt {
+
+// The error box, then the end: no handler runs once it is up, and no clean-up routine after it.
+void ReportFatal(int32_t code, const char* message) {
     static bool failing = false;
     if (failing) ExitProcess(static_cast<UINT>(-1));  // a failure while reporting one
     failing = true;
@@ -14,3 +17,5 @@ void RuntimeFatal(int32_t code, const char* message) {
     rt::ClearCleanups();
     rt::EndProgram(static_cast<UINT>(-1), false);
 }
+
+}  // namespace rt

@@ -92,7 +92,8 @@ void ReadDescriptions() {
 }
 
 void StartProgram() {
-    // The process heap is the text store (text_store.cpp); nothing to set up for it.
+    UseTextStore(rt::ProcessHeapStore());
+    UseFatalHandler(rt::ReportFatal);
     SetDirectoryToExecutable();
     rt::RegisterWindowClass();
     g_hiddenOwner = CreateWindowExW(WS_EX_TOOLWINDOW, L"DirswitchWindow", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,

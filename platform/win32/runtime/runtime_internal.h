@@ -58,6 +58,10 @@ void EndCreation(LoadedWindow& window);
 
 void StopEvents();
 
+// What the run time hands the portable code when it prepares the program.
+TextStore ProcessHeapStore();
+[[noreturn]] void ReportFatal(int32_t code, const char* message);
+
 // Runs one message through the program's keyboard handling, then dispatches it.
 void DispatchOne(MSG& message);
 

@@ -1,12 +1,24 @@
 #include <windows.h>
 
-#include "platform/portable/text.h"
+#include "platform/win32/runtime/runtime_internal.h"
 
-// Texts live on the process heap.
-void* TextStoreAllocate(size_t size) {
+namespace {
+
+void* HeapAllocate(size_t size) {
     return HeapAlloc(GetProcessHeap(), 0, size);
 }
 
-void TextStoreFree(void* block) {
+void HeapRelease(void* block) {
     HeapFree(GetProcessHeap(), 0, block);
 }
+
+}  // namespace
+
+namespace rt {
+
+// Texts live on the process heap.
+TextStore ProcessHeapStore() {
+    return {HeapAllocate, HeapRelease};
+}
+
+}  // namespace rt
