@@ -27,7 +27,7 @@ drive() {
 }
 
 game="$WINEPREFIX/drive_c/reliability"
-for mode in soak removed locked readonly; do
+for mode in soak removed locked readonly held-briefly held-long; do
     rm -rf "$game" && mkdir -p "$game/TCLS/config"
     set_folder 'C:\reliability'
     drive "$mode" 'C:\reliability' $([[ $mode == soak ]] && echo "$switches")

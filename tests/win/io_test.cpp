@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -25,6 +26,17 @@ std::string Folder() {
         std::string(temp) + "dirswitch io 测试 " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++n);
     std::wstring wide = GbkToWide(folder.c_str());
     CreateDirectoryW(wide.c_str(), nullptr);
+    // Wine gives process ids again from run to run: a folder of an earlier run is emptied.
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((wide + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring file = wide + L"\\" + data.cFileName;
+            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(file.c_str());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
     return folder;
 }
 
@@ -130,17 +142,114 @@ TEST(WriteBytesToFile, TheReplacedFileKeepsItsAttributes) {
     SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// Temporary names this process may take, left by a crashed run of another with the same id.
-TEST(WriteBytesToFile, StaleTemporaryFilesAreSkippedAndLeftAlone) {
+// Spare names this process may take, left by a crashed run of another with the same id.
+TEST(WriteBytesToFile, StaleSpareFilesAreSkippedAndLeftAlone) {
     std::string folder = Folder();
     std::string path = folder + "\\dirserver.xml";
-    const int kStale = 256;  // more than the writes any test process makes before this one
-    for (int n = 1; n <= kStale; ++n)
-        Put(path + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n) + ".tmp", "stale");
+    Put(path, "old");
+    const uint32_t kStale = 256;  // more than the names any test process takes before this one
+    for (uint32_t n = 1; n <= kStale; ++n) {
+        std::wstring stale = rt::SpareFileName(Wide(folder) + L"\\", n);
+        Put(WideToGbk(stale.c_str()), "stale");
+    }
     EXPECT_TRUE(WriteBytesToFile(path.c_str(), Block("new")));
     EXPECT_EQ(Read(path), "new");
-    EXPECT_EQ(FilesIn(folder), kStale + 1) << "nothing more left behind";
-    EXPECT_EQ(Read(path + "." + std::to_string(GetCurrentProcessId()) + "-1.tmp"), "stale");
+    EXPECT_EQ(FilesIn(folder), static_cast<int>(kStale) + 1) << "nothing more left behind";
+    EXPECT_EQ(Read(WideToGbk(rt::SpareFileName(Wide(folder) + L"\\", 1).c_str())), "stale");
+}
+
+// Stands in for the system's replace and does to the files what Windows documents for each outcome,
+// given a backup name: on success the old file goes to the backup name and the new one takes its
+// place; 1177 renames the old file to the backup name and fails; the others fail with both names
+// as they were. The last step repeats.
+struct ReplaceStep {
+    DWORD error;
+    enum { Keep, OldToBackup, OldDeleted } files;
+};
+std::vector<ReplaceStep> g_steps;
+size_t g_replaceCalls = 0;
+size_t g_longestName = 0;
+bool g_backupGiven = true;
+
+BOOL WINAPI DocumentedReplace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD, LPVOID, LPVOID) {
+    const ReplaceStep& step = g_steps[std::min(g_replaceCalls++, g_steps.size() - 1)];
+    g_backupGiven = g_backupGiven && backup;
+    if (!backup) backup = L"";
+    g_longestName = std::max({g_longestName, wcslen(replacement), wcslen(backup)});
+    if (step.error == ERROR_SUCCESS) {
+        MoveFileExW(replaced, backup, 0);
+        MoveFileExW(replacement, replaced, 0);
+        return TRUE;
+    }
+    if (step.files == ReplaceStep::OldToBackup) MoveFileExW(replaced, backup, 0);
+    if (step.files == ReplaceStep::OldDeleted) DeleteFileW(replaced);
+    SetLastError(step.error);
+    return FALSE;
+}
+
+class ReplaceStandIn {
+public:
+    explicit ReplaceStandIn(rt::FileReplacer replacer) : saved_(rt::ReplaceFileCall) { rt::ReplaceFileCall = replacer; }
+    ~ReplaceStandIn() { rt::ReplaceFileCall = saved_; }
+
+private:
+    rt::FileReplacer saved_;
+};
+
+// Whatever the replace gives, the target ends under its own name with its old bytes or exactly the
+// new ones, the result says which, and no spare file is left.
+TEST(WriteBytesToFile, EveryOutcomeOfTheReplaceLeavesTheTargetWhole) {
+    const ReplaceStep ok = {ERROR_SUCCESS, ReplaceStep::Keep};
+    const ReplaceStep held = {ERROR_UNABLE_TO_REMOVE_REPLACED, ReplaceStep::Keep};
+    const ReplaceStep shared = {ERROR_SHARING_VIOLATION, ReplaceStep::Keep};
+    struct Case {
+        const char* why;
+        std::vector<ReplaceStep> steps;
+        bool written;
+    } cases[] = {
+        {"success", {ok}, true},
+        {"1175, the old file could not be removed, for good", {held}, false},
+        {"1175 for a moment (a scanner's hold), then success", {held, held, ok}, true},
+        {"a sharing violation for a moment, then success", {shared, ok}, true},
+        {"1176, names as they were", {{ERROR_UNABLE_TO_MOVE_REPLACEMENT, ReplaceStep::Keep}}, false},
+        {"1177, the old file under the backup name",
+         {{ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, ReplaceStep::OldToBackup}},
+         false},
+        {"1176 as without a backup: the old file gone, the new one kept",
+         {{ERROR_UNABLE_TO_MOVE_REPLACEMENT, ReplaceStep::OldDeleted}},
+         true},
+        {"any other error", {{ERROR_INVALID_PARAMETER, ReplaceStep::Keep}}, false},
+    };
+    ReplaceStandIn standIn(DocumentedReplace);
+    for (const Case& c : cases) {
+        std::string folder = Folder();
+        std::string path = folder + "\\dirserver.xml";
+        Put(path, "old");
+        g_steps = c.steps;
+        g_replaceCalls = 0;
+        g_longestName = 0;
+        g_backupGiven = true;
+        EXPECT_EQ(WriteBytesToFile(path.c_str(), Block("new")), c.written) << c.why;
+        EXPECT_EQ(Read(path), c.written ? "new" : "old") << c.why;
+        EXPECT_EQ(FilesIn(folder), 1) << c.why << ": no backup or temporary file left";
+        EXPECT_TRUE(g_backupGiven) << c.why;
+        EXPECT_LE(g_longestName, Wide(path).size()) << c.why << ": spare names no longer than the target's";
+    }
+}
+
+// A scanner's hold on the target outlasts the patience: the write gives up in about a second.
+TEST(WriteBytesToFile, AHoldThatDoesNotEndFailsWithinTheBound) {
+    std::string path = Folder() + "\\dirserver.xml";
+    Put(path, "old");
+    HANDLE held = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DWORD start = GetTickCount();
+    EXPECT_FALSE(WriteBytesToFile(path.c_str(), Block("new")));
+    DWORD took = GetTickCount() - start;
+    CloseHandle(held);
+    EXPECT_GE(took, 900u) << "it waited for the hold to end";
+    EXPECT_LT(took, 2000u) << "but not much longer than a second";
+    EXPECT_EQ(Read(path), "old");
 }
 
 TEST(WriteBytesToFile, RelativeNamesResolveAgainstTheProgramsFolder) {

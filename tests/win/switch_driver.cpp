@@ -1,7 +1,9 @@
 // Drives the program with real pointer input through many switches and through faults on the
 // target file, checking the file, the notice and the process's counts after each step.
 //   switch_driver EXE FOLDER LIVE_XML TEST_XML MODE [COUNT]
-// MODE: soak (COUNT switches), removed, locked, readonly, full (the target's disk has no room).
+// MODE: soak (COUNT switches), removed, locked, readonly, full (the target's disk has no room),
+// held-briefly, held-long (this process holds the target for 300 ms or 5 s from the click, as a
+// virus scanner would).
 // Prints "ok - ..." / "FAIL - ..." lines; exits 0 only when every check passed.
 #include <windows.h>
 
@@ -134,11 +136,14 @@ struct Program {
     RECT rect = {};
 };
 
-// One switch by pointer: the button, the notice, its button. Returns the notice's text.
-std::wstring Switch(const Program& p, bool live) {
+// One switch by pointer: the button, the notice, its button. Returns the notice's text;
+// shownAfterMs, when given, gets the time from the click until the notice showed.
+std::wstring Switch(const Program& p, bool live, DWORD* shownAfterMs = nullptr) {
     int x = p.rect.left + (live ? 152 : 16) + 48, y = p.rect.top + 80 + 16;
+    DWORD start = GetTickCount();
     Click(x, y);
     HWND notice = WaitForWindow(true, 10000);
+    if (shownAfterMs) *shownAfterMs = GetTickCount() - start;
     if (!notice) return L"<no notice>";
     std::wstring text = LabelText(notice);
     RECT r;
@@ -221,6 +226,34 @@ int wmain(int argc, wchar_t** argv) {
                                                          std::to_string(std::min(count, kWarmUpSwitches)) +
                                                          " switches (" + std::to_string(first.values[i]) + " -> " +
                                                          std::to_string(last.values[i]) + ")");
+    } else if (mode == L"held-briefly" || mode == L"held-long") {
+        const bool briefly = mode == L"held-briefly";
+        Check(Switch(p, true) == kLiveNotice, "first switch succeeded");
+        // Opened without write and delete sharing, as a scanner does, and let go after a while.
+        HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        Check(held != INVALID_HANDLE_VALUE, Utf8(mode) + ": target held");
+        static DWORD holdMs;
+        holdMs = briefly ? 300 : 5000;
+        HANDLE release = CreateThread(
+            nullptr, 0,
+            [](void* h) -> DWORD {
+                Sleep(holdMs);
+                CloseHandle(h);
+                return 0;
+            },
+            held, 0, nullptr);
+        DWORD shownAfter = 0;
+        std::wstring notice = Switch(p, false, &shownAfter);
+        const std::string says = briefly ? ": the notice says done (" : ": the notice says failed (";
+        Check(notice == (briefly ? kTestNotice : kFailureNotice), Utf8(mode) + says + Utf8(notice) + ")");
+        Check(ReadFileBytes(target) == (briefly ? testDocument : liveDocument),
+              Utf8(mode) + (briefly ? ": the file holds the new document" : ": the file kept its old bytes"));
+        if (!briefly)
+            Check(shownAfter >= 900 && shownAfter < 3000,
+                  "held-long: the failure shows after about a second (" + std::to_string(shownAfter) + " ms)");
+        WaitForSingleObject(release, INFINITE);
+        CloseHandle(release);
+        Check(TemporaryFiles(config) == 0, Utf8(mode) + ": no temporary file left");
     } else {
         // A first switch that succeeds, then the fault, then a second switch. A full disk is
         // full from the start, over a target that already holds bytes of its own.

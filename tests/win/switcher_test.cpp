@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/switcher.h"
@@ -166,6 +167,45 @@ TEST(Switch, ACharacterOutsideGbkNeverNamesAnotherFolder) {
     ASSERT_TRUE(g_seen.seen);
     EXPECT_EQ(g_seen.caption, kFailure);
     EXPECT_EQ(ReadAll(lookAlike + L"\\TCLS\\config\\dirserver.xml"), "<missing>");
+}
+
+size_t g_longestSpareName = 0;
+
+BOOL WINAPI ObservedReplace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
+                            LPVOID reserved) {
+    g_longestSpareName = std::max({g_longestSpareName, wcslen(replacement), backup ? wcslen(backup) : 0});
+    return ReplaceFileW(replaced, replacement, backup, flags, exclude, reserved);
+}
+
+// An install folder as long as the system's path limit allows: the spare files the write needs
+// beside dirserver.xml must fit it too (Wine does not enforce the limit, so their names are watched).
+TEST(Switch, AFolderAtThePathLimitSwitches) {
+    std::wstring folder = MakeGameFolder() + L"\\";
+    const size_t kTail = wcslen(L"\\TCLS\\config\\dirserver.xml");
+    folder += std::wstring(MAX_PATH - 1 - kTail - folder.size(), L'x');
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CreateDirectoryW((folder + L"\\TCLS").c_str(), nullptr);
+    CreateDirectoryW((folder + L"\\TCLS\\config").c_str(), nullptr);
+    const std::wstring target = folder + L"\\TCLS\\config\\dirserver.xml";
+    ASSERT_EQ(target.size(), MAX_PATH - 1u);
+    const std::string live(reinterpret_cast<const char*>(LiveServerDocument.data), LiveServerDocument.size);
+    const std::string test(reinterpret_cast<const char*>(TestServerDocument.data), TestServerDocument.size);
+    WriteProperty(kMainWindow, kFolderEdit, kPropCaption, kWholeProperty, WideToGbk(folder.c_str()).c_str());
+    rt::FileReplacer saved = rt::ReplaceFileCall;
+    rt::ReplaceFileCall = ObservedReplace;
+
+    Watch();
+    OnLiveButtonClick();  // creates the file
+    EXPECT_EQ(g_seen.caption, kLive);
+    EXPECT_EQ(ReadAll(target), live);
+    Watch();
+    OnTestButtonClick();  // replaces it
+    EXPECT_EQ(g_seen.caption, kTest);
+    EXPECT_EQ(ReadAll(target), test);
+
+    rt::ReplaceFileCall = saved;
+    EXPECT_GT(g_longestSpareName, 0u) << "the replace was used";
+    EXPECT_LE(g_longestSpareName, target.size()) << "no spare name is longer than the target's";
 }
 
 }  // namespace

@@ -79,4 +79,10 @@ void RestrictDllSearch();
 void UnloadDllLibraries();
 void RegisterWindowClass();
 
+// The replace the file writer calls; tests stand in for the system's outcomes.
+using FileReplacer = BOOL(WINAPI*)(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID, LPVOID);
+extern FileReplacer ReplaceFileCall;
+// The name the file writer gives its spare file number `serial` in `folder` (ending in a separator, or empty).
+std::wstring SpareFileName(const std::wstring& folder, uint32_t serial);
+
 }  // namespace rt
