@@ -1,6 +1,7 @@
 #!/bin/bash
 # The notice window under a real pointer: the button's caption follows hover, a click needs press and
-# release on the button, a press on the label drags the window, Esc does not close it.
+# release on the button, a press on the label drags the window, Esc does not close it, and the second
+# click of a double-click on its button does not reach the main window's buttons under it.
 #   notice_scenarios.sh BUILD_DIR DIRSWITCH_EXE
 # Helpers run through poll and check, which shellcheck cannot follow.
 # shellcheck source-path=SCRIPTDIR disable=SC2317
@@ -8,6 +9,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 [[ -n "$E2E_EXE" ]] || die "dirswitch.exe given"
 image=$(basename "$E2E_EXE")
+docs=$(dirname "$E2E_EXE")
 game="$E2E_OUT/game"
 mkdir -p "$game/TCLS/config" || die "game folder made"
 
@@ -25,6 +27,7 @@ point() {
     case $1 in
     button) centre "$ok" ;;
     button-side) echo "$((x + w / 4)) $((y + 95))" ;;
+    button-right) echo "$((x + w * 3 / 4)) $((y + 95))" ;;
     label) centre "$label" ;;
     background) echo "$((x + w / 2)) $((y + 64))" ;;  # between the label and the button
     outside) echo "$((x - 150)) $((y - 150))" ;;
@@ -149,6 +152,26 @@ EOF
 screenshot dragged.png "422x124+598+438" >/dev/null
 go button && xdotool click 1
 check "after drags the button closes the notice, main window enabled" poll 5 closed
+
+# A double-click on the notice's button, a common habit: the first click closes it, and the second
+# press lands on the main window's buttons that lie under it (体验服转换 under the left half,
+# 国服转换 under the right). It must not switch again.
+holds() { cmp -s "$docs/$1_dirserver.xml" "$game/TCLS/config/dirserver.xml"; }
+for half in button-side button-right; do
+    open_live_notice "double-click on $half"
+    go "$half" && xdotool click --repeat 2 --delay 80 1
+    sleep 1.5  # a second switch would have opened its notice by now
+    closed || die "double-click on $half: notice closed, no second notice, main window enabled"
+    pass "double-click on $half: notice closed, no second notice, main window enabled"
+    check "double-click on $half: the file still holds the live document" holds live
+done
+read -r -a test_button <<<"$(centre "$(grep -F 'text="体验服转换"' <<<"$tree")")"
+click "${test_button[@]}"
+check "a click on 体验服转换 after the double-click time switches" poll 10 modal
+check_eq "its notice is the test notice" " 体验服转换完毕 使用多玩盒子进入游戏 禁止使用TGP" "$(field "$label" text)"
+check "the file holds the test document" holds test
+go button && xdotool click 1
+check "the notice closes" poll 5 closed
 
 key Escape
 wait_exit "$APP_PID" 10

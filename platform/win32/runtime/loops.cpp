@@ -1,5 +1,8 @@
-// Message loops: the main loop, pending-event processing and the program's keyboard handling.
+// Message loops: the main loop, pending-event processing and the program's keyboard and pointer handling.
 #include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "platform/win32/runtime/runtime_internal.h"
 
@@ -7,6 +10,35 @@ namespace {
 
 bool g_mainLoopEntered = false;
 UINT g_quitCode = 0;
+
+struct Press {
+    DWORD time = 0;
+    POINT at = {};
+    HWND root = nullptr;
+};
+Press g_lastPress;
+// The press whose click closed a modal window, and the windows that window gave the input back to.
+Press g_closingPress;
+std::vector<HWND> g_reenabled;
+
+bool IsLeftPress(UINT message) {
+    return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_NCLBUTTONDOWN ||
+           message == WM_NCLBUTTONDBLCLK;
+}
+
+// Once the first click of a double-click has closed a modal window, the second press would land on
+// whatever window was disabled under it; within the system's double-click time and rectangle it is
+// dropped. Only presses: a release without its press is no click.
+bool SecondPressOfClosingClick(const MSG& message) {
+    if (!IsLeftPress(message.message)) return false;
+    HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    bool second = message.time - g_closingPress.time <= GetDoubleClickTime() &&
+                  abs(message.pt.x - g_closingPress.at.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                  abs(message.pt.y - g_closingPress.at.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 &&
+                  std::find(g_reenabled.begin(), g_reenabled.end(), root) != g_reenabled.end();
+    if (!second) g_lastPress = {message.time, message.pt, root};
+    return second;
+}
 
 // Esc closes a window whose description asks for it; no control of ours claims the key.
 bool HandleEscape(const MSG& message) {
@@ -23,9 +55,15 @@ bool HandleEscape(const MSG& message) {
 namespace rt {
 
 void DispatchOne(MSG& message) {
-    if (HandleEscape(message)) return;
+    if (SecondPressOfClosingClick(message) || HandleEscape(message)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
+}
+
+void GuardAfterModal(HWND modal, const std::vector<HWND>& reenabled) {
+    if (g_lastPress.root != modal) return;
+    g_closingPress = g_lastPress;
+    g_reenabled = reenabled;
 }
 
 UINT QuitCode() {

@@ -62,8 +62,11 @@ void StopEvents();
 TextStore ProcessHeapStore();
 [[noreturn]] void ReportFatal(int32_t code, const char* message);
 
-// Runs one message through the program's keyboard handling, then dispatches it.
+// Runs one message through the program's keyboard and pointer handling, then dispatches it.
 void DispatchOne(MSG& message);
+// A modal window is closing and hands the input back to these windows: when the press that closed
+// it was its own, a second press of that double-click does not reach them.
+void GuardAfterModal(HWND modal, const std::vector<HWND>& reenabled);
 
 // The end of the program; runs the clean-up routines only when asked.
 [[noreturn]] void EndProgram(UINT exitCode, bool runCleanups);

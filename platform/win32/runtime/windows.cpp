@@ -26,8 +26,13 @@ COLORREF BackColour(const WindowDescription& d) {
 void ReenableAndDestroy(LoadedWindow& w) {
     std::vector<std::pair<HWND, bool>> noted;
     noted.swap(w.disabledForModal);
+    std::vector<HWND> reenabled;
     for (const auto& entry : noted)
-        if (IsWindow(entry.first)) EnableWindow(entry.first, entry.second);
+        if (IsWindow(entry.first)) {
+            EnableWindow(entry.first, entry.second);
+            if (entry.second) reenabled.push_back(entry.first);
+        }
+    rt::GuardAfterModal(w.window, reenabled);
     // The modal window's owner is hidden: hand the activation back to where it was.
     HWND back = w.activeBefore;
     if (back && IsWindow(back) && IsWindowEnabled(back) && GetActiveWindow() == w.window) SetActiveWindow(back);
