@@ -110,6 +110,7 @@ bool Move(const std::wstring& from, const std::wstring& to, HoldPatience& patien
     return Persist(patience, [&] { return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE; });
 }
 
+// A name that is not there is no hold: removing it fails at once and changes nothing.
 void Remove(const std::wstring& path, HoldPatience& patience) {
     Persist(patience, [&] { return DeleteFileW(path.c_str()) != FALSE; });
 }
@@ -137,10 +138,10 @@ bool Replace(const std::wstring& target, const std::wstring& temporary, const st
     bool targetIntact = Exists(target) || (Exists(backup) && Move(backup, target, patience));
     if (!targetIntact) {
         if (!Move(temporary, target, patience)) return false;  // both copies stay
-        if (Exists(backup)) Remove(backup, patience);
+        Remove(backup, patience);
         return true;
     }
-    if (Exists(backup)) Remove(backup, patience);
+    Remove(backup, patience);
     Remove(temporary, patience);
     return false;
 }
